@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Prepares this machine for Tapwell and builds what is stale.
+# Installs the Debian packages that are missing, fetches pugixml's Debian source for the
+# Windows build, then configures (once) and builds the requested trees under build/.
+#   usage: scripts/setup.sh [host] [win64]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing_packages() {
+  local wanted=(cmake ninja-build g++ make pkg-config
+    mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick librsvg2-bin
+    libpugixml-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    dpkg-dev xz-utils ca-certificates)
+  local missing=() p
+  for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# pugixml for MinGW is compiled from Debian's source package. A private apt configuration
+# under build/ reads the source index, so the machine's own apt set-up stays untouched.
+fetch_pugixml_source() {
+  local dir="$build/third_party"
+  if compgen -G "$dir/pugixml-*/src/pugixml.cpp" >/dev/null; then return; fi
+  echo "setup: fetching pugixml's Debian source package"
+  local apt="$dir/apt"
+  mkdir -p "$apt/lists/partial" "$dir"
+  local suite
+  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $suite main" >"$apt/sources.list"
+  local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
+    -o "Dir::State::Lists=$apt/lists" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" -q)
+  apt-get "${opts[@]}" update >/dev/null
+  (cd "$dir" && apt-get "${opts[@]}" source pugixml >/dev/null 2>&1)
+  compgen -G "$dir/pugixml-*/src/pugixml.cpp" >/dev/null || { echo "setup: pugixml source not found" >&2; exit 1; }
+}
+
+configure_and_build() {
+  local tree=$1 dir="$build/$1"
+  local args=(-S "$root" -B "$dir" -G Ninja)
+  if [ "$tree" = win64 ]; then
+    local pugi
+    pugi=$(compgen -G "$build/third_party/pugixml-*/src/pugixml.cpp" | head -n 1)
+    args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/Toolchain-mingw64.cmake" -DPUGIXML_SOURCE_DIR="$(dirname "$(dirname "$pugi")")")
+  fi
+  [ -f "$dir/CMakeCache.txt" ] || cmake "${args[@]}" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+trees=("$@")
+[ ${#trees[@]} -gt 0 ] || trees=(host win64)
+install_missing_packages
+for tree in "${trees[@]}"; do
+  case "$tree" in
+    host) ;;
+    win64) fetch_pugixml_source ;;
+    *) echo "setup: unknown build tree '$tree' (host or win64)" >&2; exit 2 ;;
+  esac
+  configure_and_build "$tree"
+done

@@ -1,0 +1,191 @@
+#include "model/ProfileDefines.h"
+
+#include <algorithm>
+
+#include "model/InternalError.h"
+
+namespace {
+
+// Keeps m_Index equal to the position from First on, after an insertion or deletion.
+template <typename T>
+void Renumber(std::vector<std::unique_ptr<T>>& list, int32_t First) {
+  for (std::size_t i = static_cast<std::size_t>(First); i < list.size(); ++i) {
+    list[i]->m_Index = static_cast<int32_t>(i);
+  }
+}
+
+}  // namespace
+
+// ---- TCommandInput ----
+
+int32_t TCommandInput::Add(const TInputData& Item) {
+  FList.push_back(Item);
+  return FCount++;
+}
+
+PInputData TCommandInput::NewItem() {
+  FList.push_back(TInputData{});
+  ++FCount;
+  return &FList.back();
+}
+
+void TCommandInput::Delete(int32_t Index) {
+  FList.erase(FList.begin() + Index);
+  --FCount;
+}
+
+void TCommandInput::Clean() {
+  std::vector<TInputData>().swap(FList);
+  FCount = 0;
+}
+
+uint8_t* TCommandInput::AllocItems(int32_t Count) {
+  FList.assign(static_cast<std::size_t>(Count), TInputData{});
+  FList.shrink_to_fit();
+  FCount = Count;
+  return GetBytes();
+}
+
+uint8_t* TCommandInput::GetBytes() { return reinterpret_cast<uint8_t*>(FList.data()); }
+
+const uint8_t* TCommandInput::GetBytes() const {
+  return reinterpret_cast<const uint8_t*>(FList.data());
+}
+
+PInputData TCommandInput::Get(int32_t Index) { return &FList[static_cast<std::size_t>(Index)]; }
+
+const TInputData* TCommandInput::Get(int32_t Index) const {
+  return &FList[static_cast<std::size_t>(Index)];
+}
+
+int32_t TCommandInput::GetDelay(int32_t Index) const {
+  const uint32_t time = Get(Index)->m_Time;
+  if (Index == 0) return static_cast<int32_t>(time);
+  return static_cast<int32_t>(time - Get(Index - 1)->m_Time);
+}
+
+void TCommandInput::SetDelay(int32_t Index, int32_t Value) {
+  const uint32_t shift = static_cast<uint32_t>(Value) - static_cast<uint32_t>(GetDelay(Index));
+  for (int32_t i = Index; i < FCount; ++i) Get(i)->m_Time += shift;
+}
+
+void TCommandInput::CopyTo(TCommandInput& Dest) const {
+  if (&Dest == this) return;
+  Dest.FList.assign(FList.begin(), FList.begin() + FCount);
+  Dest.FCount = FCount;
+}
+
+// ---- THookItem ----
+
+void THookItem::ReleaseAll() {
+  if (m_Command.m_Type < 0 || m_Command.m_Type > 8) throw EInternalError();
+  if (m_Command.m_Type == 8) return;
+  m_Command.m_Data = 0;
+  m_Command.m_Input.reset();
+  m_Command.m_Text.reset();
+  m_Command.m_ShortCut.reset();
+}
+
+bool THookItem::HasAdvanced() const {
+  switch (m_Command.m_Type) {
+    case 0:  // single key
+    case 2:  // mouse function
+      return m_Repeat != 0;
+    case 1:  // multi-key
+    case 3:  // text
+    case 4:  // playback
+      return true;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      return false;
+    default:
+      throw EInternalError();
+  }
+}
+
+// ---- THookItemList ----
+
+int32_t THookItemList::Add(std::unique_ptr<THookItem> Item) {
+  Item->m_Index = FCount;
+  FList.push_back(std::move(Item));
+  return FCount++;
+}
+
+void THookItemList::Delete(int32_t Index) {
+  FList.erase(FList.begin() + Index);
+  --FCount;
+  Renumber(FList, Index);
+}
+
+THookItem& THookItemList::Get(int32_t Index) { return *FList[static_cast<std::size_t>(Index)]; }
+
+const THookItem& THookItemList::Get(int32_t Index) const {
+  return *FList[static_cast<std::size_t>(Index)];
+}
+
+// ---- THookProfile ----
+
+THookItem& THookProfile::Get(int32_t Index) { return m_Items.Get(Index); }
+
+const THookItem& THookProfile::Get(int32_t Index) const { return m_Items.Get(Index); }
+
+std::u16string THookProfile::GetSubString() const {
+  return m_Applications.empty() ? std::u16string() : m_Applications.front();
+}
+
+void THookProfile::RebuildFileNames() {
+  m_FileNames.clear();
+  m_FileNames.reserve(m_Applications.size());
+  for (const std::u16string& path : m_Applications) {
+    // The name follows the last folder delimiter, or the colon of a bare drive ("C:app.exe").
+    const std::size_t delimiter = path.find_last_of(u"\\/:");
+    m_FileNames.push_back(delimiter == std::u16string::npos ? path : path.substr(delimiter + 1));
+  }
+}
+
+// ---- THookProfileList ----
+
+THookProfile& THookProfileList::Append(std::unique_ptr<THookProfile> Item) {
+  Item->m_Index = FCount;
+  FList.push_back(std::move(Item));
+  ++FCount;
+  return *FList.back();
+}
+
+THookProfile& THookProfileList::Insert(std::unique_ptr<THookProfile> Item) {
+  FList.insert(FList.begin(), std::move(Item));
+  ++FCount;
+  Renumber(FList, 0);
+  return *FList.front();
+}
+
+bool THookProfileList::Replace(std::unique_ptr<THookProfile>& Item) {
+  const auto found = std::find_if(FList.begin(), FList.end(), [&](const auto& profile) {
+    return profile->m_ID == Item->m_ID;
+  });
+  if (found == FList.end()) return false;
+  Item->m_Index = static_cast<int32_t>(found - FList.begin());
+  *found = std::move(Item);
+  return true;
+}
+
+void THookProfileList::Delete(int32_t Index) {
+  FList.erase(FList.begin() + Index);
+  --FCount;
+  Renumber(FList, Index);
+}
+
+void THookProfileList::Clear() {
+  FList.clear();
+  FCount = 0;
+}
+
+THookProfile& THookProfileList::Get(int32_t Index) {
+  return *FList[static_cast<std::size_t>(Index)];
+}
+
+const THookProfile& THookProfileList::Get(int32_t Index) const {
+  return *FList[static_cast<std::size_t>(Index)];
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The in-memory model of what the user configures: profiles, their hotkey items, the
+// command of each item and the recorded events some commands replay.
+//
+// Ownership: the profile list owns its profiles, a profile its items, an item its payload,
+// all through std::unique_ptr. Everybody else (main window, running tasks) holds plain
+// references that own nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CommonDefine.h"
+#include "model/HotKeyUtils.h"
+
+struct TGUID {
+  uint32_t Data1 = 0;
+  uint16_t Data2 = 0;
+  uint16_t Data3 = 0;
+  uint8_t Data4[8] = {};
+
+  friend bool operator==(const TGUID&, const TGUID&) = default;
+};
+
+// {6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF}: the profile that applies wherever no other does.
+inline constexpr TGUID DefaultProfileID{0x6A610EA2, 0xF13B, 0x4F3A,
+                                        {0x95, 0xAA, 0x78, 0xB8, 0xCB, 0x20, 0xF7, 0xEF}};
+
+// An ordered list of recorded events (payload of the multi-key and playback commands).
+// FList holds exactly the FCount valid events, packed, so it can be read and written as
+// FCount * 11 raw bytes. Indexes are not range-checked: callers keep them below FCount.
+class TCommandInput {
+public:
+  std::vector<TInputData> FList;
+  int32_t FCount = 0;
+
+  // Appends a copy and returns its index.
+  int32_t Add(const TInputData& Item);
+  // Appends an all-zero event for the caller to fill.
+  PInputData NewItem();
+  // Later events move down by one.
+  void Delete(int32_t Index);
+  // Empties the list and releases its storage.
+  void Clean();
+  // Makes room for exactly Count zeroed events and returns their first byte, for the file
+  // reader to fill with Count * sizeof(TInputData) bytes.
+  uint8_t* AllocItems(int32_t Count);
+  // The first byte of the FCount packed events, for the file writer.
+  uint8_t* GetBytes();
+  const uint8_t* GetBytes() const;
+  PInputData Get(int32_t Index);
+  const TInputData* Get(int32_t Index) const;
+
+  // Event lists are edited through delays, never time stamps. The delay before event 0 is
+  // its own time stamp.
+  int32_t GetDelay(int32_t Index) const;
+  // Shifts event Index and every later event, so that only this one delay changes. Time
+  // stamps wrap as unsigned 32-bit numbers.
+  void SetDelay(int32_t Index, int32_t Value);
+
+  void CopyTo(TCommandInput& Dest) const;
+};
+
+// Payload of the text command.
+struct TCommandText {
+  bool m_DelayChar = false;  // pause between characters
+  uint32_t m_Delay = 100;    // ms, used only with m_DelayChar
+  std::u16string m_Text;
+};
+
+// Payload of the shortcut command: what to open, as typed, and its working folder.
+struct TCommandShortcut {
+  std::u16string m_Application;
+  std::u16string m_Directory;
+};
+
+// What an item does. m_Type selects the kind and with it the one payload field in use:
+//   0 single key        m_Data: the TKeyUtil code to send
+//   1 multi-key         m_Input
+//   2 mouse function    m_Data: function 0-9
+//   3 text              m_Text
+//   4 playback          m_Input
+//   5 shortcut          m_ShortCut
+//   6 hotkey function   m_Data: function 0-13
+//   7 media function    m_Data: function 0-11
+//   8 block             nothing
+// The other fields stay 0 / empty.
+struct TCommand {
+  int32_t m_Type = 0;
+  std::uintptr_t m_Data = 0;
+  std::unique_ptr<TCommandInput> m_Input;
+  std::unique_ptr<TCommandText> m_Text;
+  std::unique_ptr<TCommandShortcut> m_ShortCut;
+};
+
+class THookItem {
+public:
+  int32_t m_Index = 0;    // position in its item list, kept by the list
+  std::u16string m_Name;  // empty: the name is derived from the command
+  bool m_Enabled = true;  // a disabled item matches its trigger but does nothing
+  int32_t m_Repeat = 0;   // 0 once, 1 while held, 2 until pressed again
+  int32_t m_Delay = 500;  // ms between repetitions
+  TKeyUtil m_Hotkey{};    // the trigger
+  TCommand m_Command;
+  int32_t m_Mode = 0;     // send mode: 0 input queue, 1 input queue whatever is in front, 2 window messages
+
+  // Clears the command's payload before the editor writes a new command, freeing the
+  // owned object. A block command (kind 8) has none and is left as it is. Throws
+  // EInternalError for a kind outside 0-8.
+  void ReleaseAll();
+  // Whether the send mode means anything for this item, i.e. whether the user is offered
+  // the choice. Throws EInternalError for a kind outside 0-8.
+  bool HasAdvanced() const;
+};
+
+// FList holds exactly the FCount items; m_Index of each equals its position.
+class THookItemList {
+public:
+  std::vector<std::unique_ptr<THookItem>> FList;
+  int32_t FCount = 0;
+
+  // Takes the item, appends it and returns its index (also stored in its m_Index).
+  int32_t Add(std::unique_ptr<THookItem> Item);
+  // Frees the item; later items move down and are renumbered.
+  void Delete(int32_t Index);
+  THookItem& Get(int32_t Index);
+  const THookItem& Get(int32_t Index) const;
+};
+
+// A GDI+ picture; only the Win32 layer knows the type.
+class TGPBitmap;
+
+class THookProfile {
+public:
+  int32_t m_Index = 0;  // position in the profile list, kept by the list
+  TGUID m_ID;           // identity; names the profile's file
+  std::u16string m_Name;
+  std::vector<std::u16string> m_Applications;  // full paths of the programs it is bound to
+  std::vector<std::u16string> m_FileNames;     // derived from m_Applications by RebuildFileNames
+  // Shared, not owned outright: the pictures for the default profile and for a profile
+  // without applications belong to the image resources, which keep their own reference,
+  // so destroying a profile frees only a picture made for it alone.
+  std::shared_ptr<TGPBitmap> m_Icon;
+  THookItemList m_Items;
+  int32_t m_cInitialize = 0;   // running processes that match, as last published
+  int32_t m_cInitialize1 = 0;  // the same count while a refresh computes it
+
+  THookItem& Get(int32_t Index);
+  const THookItem& Get(int32_t Index) const;
+  // The first application, shown in the profile's row; empty when there is none.
+  std::u16string GetSubString() const;
+  // Call whenever m_Applications has been filled or edited.
+  void RebuildFileNames();
+};
+
+// The one list of profiles. FList holds exactly the FCount profiles; m_Index of each
+// equals its position. After start-up its last entry is the default profile.
+class THookProfileList {
+public:
+  std::vector<std::unique_ptr<THookProfile>> FList;
+  int32_t FCount = 0;
+
+  // Takes the profile and adds it at the end.
+  THookProfile& Append(std::unique_ptr<THookProfile> Item);
+  // Takes the profile and adds it at position 0; the others move up.
+  THookProfile& Insert(std::unique_ptr<THookProfile> Item);
+  // Frees the first profile with Item's m_ID and puts Item in its place, emptying Item.
+  // When no profile has that m_ID, nothing changes, Item stays with the caller and the
+  // result is false.
+  bool Replace(std::unique_ptr<THookProfile>& Item);
+  // Frees the profile; later ones move down and are renumbered.
+  void Delete(int32_t Index);
+  void Clear();
+  THookProfile& Get(int32_t Index);
+  const THookProfile& Get(int32_t Index) const;
+};

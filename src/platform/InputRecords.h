@@ -1,0 +1,29 @@
+#pragma once
+// Plain records that mirror the system's own; the Win32 layer converts them one to one.
+#include <cstdint>
+
+// A window handle as the core sees it: an opaque number.
+using TWindowHandle = std::uintptr_t;
+
+struct TPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+};
+
+// What the low-level keyboard hook receives (KBDLLHOOKSTRUCT).
+struct TKeyboardHookEvent {
+  uint32_t vkCode = 0;
+  uint32_t scanCode = 0;
+  uint32_t flags = 0;  // bit 0 extended, bit 4 injected, bit 5 Alt down, bit 7 released
+  uint32_t time = 0;
+  std::uintptr_t dwExtraInfo = 0;
+};
+
+// What the low-level mouse hook receives (MSLLHOOKSTRUCT).
+struct TMouseHookEvent {
+  TPoint pt;
+  uint32_t mouseData = 0;
+  uint32_t flags = 0;  // bit 0 injected
+  uint32_t time = 0;
+  std::uintptr_t dwExtraInfo = 0;
+};

@@ -1,0 +1,29 @@
+#include <windows.h>
+
+#include "platform/win32/Win32Platform.h"
+
+#include <algorithm>
+
+uint32_t TWin32Platform::MapKeyEx(uint32_t code, uint32_t mapType) {
+  // No layout handle: the layout of the calling thread, the one the user types with.
+  return MapVirtualKeyExW(code, mapType, nullptr);
+}
+
+uint32_t TWin32Platform::MapKey(uint32_t code, uint32_t mapType) {
+  return MapVirtualKeyW(code, mapType);
+}
+
+int16_t TWin32Platform::CharKeyScan(char16_t ch) { return VkKeyScanW(static_cast<WCHAR>(ch)); }
+
+std::u16string TWin32Platform::KeyNameText(int32_t lParam) {
+  wchar_t buffer[256];
+  const int length = GetKeyNameTextW(lParam, buffer, 256);
+  if (length <= 0) return {};
+  return std::u16string(buffer, buffer + std::min(length, 255));
+}
+
+TPoint TWin32Platform::ScreenToClient(TWindowHandle window, TPoint screen) {
+  POINT point{screen.X, screen.Y};
+  ::ScreenToClient(reinterpret_cast<HWND>(window), &point);
+  return {point.x, point.y};
+}

@@ -1,0 +1,120 @@
+#pragma once
+// A behavioural fake of the system interface for the host tests.
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+
+class TFakePlatform : public TPlatform {
+public:
+  TFakePlatform() { BuildUsLayout(); }
+
+  // Keyboard layout: a US keyboard, scan code set 1. Key parts above 0xFF are the keys
+  // sent with the 0xE0 prefix (extended keys).
+  uint32_t MapKeyEx(uint32_t code, uint32_t mapType) override { return MapLayout(code, mapType); }
+  uint32_t MapKey(uint32_t code, uint32_t mapType) override { return MapLayout(code, mapType); }
+  int16_t CharKeyScan(char16_t ch) override {
+    static constexpr std::u16string_view ShiftedDigits = u")!@#$%^&*(";
+    static constexpr struct { uint8_t vk; char16_t plain, shifted; } Oem[] = {
+        {0xBA, u';', u':'}, {0xBB, u'=', u'+'}, {0xBC, u',', u'<'}, {0xBD, u'-', u'_'},
+        {0xBE, u'.', u'>'}, {0xBF, u'/', u'?'}, {0xC0, u'`', u'~'}, {0xDB, u'[', u'{'},
+        {0xDC, u'\\', u'|'}, {0xDD, u']', u'}'}, {0xDE, u'\'', u'"'}};
+    constexpr int16_t Shift = 0x100, Ctrl = 0x200;
+    if (ch >= u'a' && ch <= u'z') return static_cast<int16_t>(ch - u'a' + u'A');
+    if (ch >= u'A' && ch <= u'Z') return static_cast<int16_t>(Shift | ch);
+    if (ch >= u'0' && ch <= u'9') return static_cast<int16_t>(ch);
+    if (const auto i = ShiftedDigits.find(ch); i != std::u16string_view::npos) return static_cast<int16_t>(Shift | (u'0' + i));
+    for (const auto& key : Oem) {
+      if (ch == key.plain) return key.vk;
+      if (ch == key.shifted) return static_cast<int16_t>(Shift | key.vk);
+    }
+    switch (ch) {
+      case u' ': case u'\b': case u'\t': case u'\r': case 0x1B: return static_cast<int16_t>(ch);
+      case u'\n': return Ctrl | 0x0D;
+      default: break;
+    }
+    if (ch >= 1 && ch <= 26) return static_cast<int16_t>(Ctrl | (u'A' + ch - 1));  // Ctrl+letter
+    return -1;
+  }
+  // GetKeyNameText: scan code in bits 16-23, extended flag in bit 24. An extended key
+  // without a name of its own gets its plain twin's name, as Windows does.
+  std::u16string KeyNameText(int32_t lParam) override {
+    const uint32_t scan = (static_cast<uint32_t>(lParam) >> 16) & 0xFF;
+    const bool extended = (lParam & (1 << 24)) != 0;
+    const std::u16string& name = m_Keys[scan | (extended ? 0x100 : 0)].name;
+    return name.empty() && extended ? m_Keys[scan].name : name;
+  }
+
+  // Windows: each known window has a client origin in screen coordinates.
+  void SetClientOrigin(TWindowHandle window, TPoint origin) { m_ClientOrigins[window] = origin; }
+  TPoint ScreenToClient(TWindowHandle window, TPoint screen) override {
+    const TPoint origin = m_ClientOrigins[window];
+    return {screen.X - origin.X, screen.Y - origin.Y};
+  }
+
+private:
+  struct TFakeKey {
+    uint8_t vk = 0;
+    std::u16string name;
+  };
+
+  void BuildUsLayout() {
+    const auto row = [this](uint16_t firstKey, std::u16string_view keys) {
+      for (const char16_t key : keys) m_Keys[firstKey++] = {static_cast<uint8_t>(key), std::u16string(1, key)};
+    };
+    row(0x02, u"1234567890");
+    row(0x10, u"QWERTYUIOP");
+    row(0x1E, u"ASDFGHJKL");
+    row(0x2C, u"ZXCVBNM");
+    static const struct { uint16_t key; uint8_t vk; const char16_t* name; } Others[] = {
+        {0x01, 0x1B, u"Esc"}, {0x0C, 0xBD, u"-"}, {0x0D, 0xBB, u"="}, {0x0E, 0x08, u"Backspace"},
+        {0x0F, 0x09, u"Tab"}, {0x1A, 0xDB, u"["}, {0x1B, 0xDD, u"]"}, {0x1C, 0x0D, u"Enter"},
+        {0x1D, 0xA2, u"Ctrl"}, {0x27, 0xBA, u";"}, {0x28, 0xDE, u"'"}, {0x29, 0xC0, u"`"},
+        {0x2A, 0xA0, u"Shift"}, {0x2B, 0xDC, u"\\"}, {0x33, 0xBC, u","}, {0x34, 0xBE, u"."},
+        {0x35, 0xBF, u"/"}, {0x36, 0xA1, u"Right Shift"}, {0x37, 0x6A, u"Num *"}, {0x38, 0xA4, u"Alt"},
+        {0x39, 0x20, u"Space"}, {0x3A, 0x14, u"Caps Lock"}, {0x3B, 0x70, u"F1"}, {0x3C, 0x71, u"F2"},
+        {0x3D, 0x72, u"F3"}, {0x3E, 0x73, u"F4"}, {0x3F, 0x74, u"F5"}, {0x40, 0x75, u"F6"},
+        {0x41, 0x76, u"F7"}, {0x42, 0x77, u"F8"}, {0x43, 0x78, u"F9"}, {0x44, 0x79, u"F10"},
+        {0x57, 0x7A, u"F11"}, {0x58, 0x7B, u"F12"},
+        // Extended keys. Volume Mute and Browser Back have no names of their own.
+        {0x11C, 0x0D, u"Num Enter"}, {0x11D, 0xA3, u"Right Ctrl"}, {0x120, 0xAD, u""},
+        {0x135, 0x6F, u"Num /"}, {0x138, 0xA5, u"Right Alt"}, {0x147, 0x24, u"Home"},
+        {0x148, 0x26, u"Up"}, {0x149, 0x21, u"Page Up"}, {0x14B, 0x25, u"Left"},
+        {0x14D, 0x27, u"Right"}, {0x14F, 0x23, u"End"}, {0x150, 0x28, u"Down"},
+        {0x151, 0x22, u"Page Down"}, {0x152, 0x2D, u"Insert"}, {0x153, 0x2E, u"Delete"},
+        {0x15B, 0x5B, u"Left Windows"}, {0x15C, 0x5C, u"Right Windows"}, {0x15D, 0x5D, u"Application"},
+        {0x16A, 0xA6, u""}};
+    for (const auto& key : Others) m_Keys[key.key] = {key.vk, key.name};
+  }
+
+  uint32_t MapLayout(uint32_t code, uint32_t mapType) const {
+    switch (mapType) {
+      case 0:    // virtual key to scan code, extended keys without their prefix
+      case 4: {  // ... and with it
+        // The generic Shift, Ctrl and Alt are the left keys.
+        const uint32_t vk = code >= 0x10 && code <= 0x12 ? 0xA0 + 2 * (code - 0x10) : code;
+        for (uint32_t key = 1; key < m_Keys.size(); ++key) {
+          if (m_Keys[key].vk != vk) continue;
+          return mapType == 4 && key > 0xFF ? 0xE000 | (key & 0xFF) : key & 0xFF;
+        }
+        return 0;
+      }
+      case 1:    // scan code (0xE0 prefix for extended) to virtual key, left and right alike
+      case 3: {  // ... telling left from right
+        uint32_t key = code;
+        if ((code & 0xFF00) == 0xE000) key = 0x100 | (code & 0xFF);
+        else if (code > 0xFF) return 0;
+        const uint32_t vk = m_Keys[key].vk;
+        if (mapType == 1 && vk >= 0xA0 && vk <= 0xA5) return 0x10 + (vk - 0xA0) / 2;
+        return vk;
+      }
+      default:
+        return 0;
+    }
+  }
+
+  std::array<TFakeKey, 512> m_Keys;  // by key part
+  std::map<TWindowHandle, TPoint> m_ClientOrigins;
+};
