@@ -10,6 +10,11 @@ struct TPoint {
   int32_t Y = 0;
 };
 
+struct TSize {
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
 // What the low-level keyboard hook receives (KBDLLHOOKSTRUCT).
 struct TKeyboardHookEvent {
   uint32_t vkCode = 0;
@@ -26,4 +31,23 @@ struct TMouseHookEvent {
   uint32_t flags = 0;  // bit 0 injected
   uint32_t time = 0;
   std::uintptr_t dwExtraInfo = 0;
+};
+
+// One input record for SendInput (INPUT). Keyboard records use wVk, wScan and dwFlags;
+// mouse records dx, dy, mouseData and dwFlags. The unused fields stay 0.
+struct TInputRecord {
+  static constexpr uint32_t Mouse = 0;
+  static constexpr uint32_t Keyboard = 1;
+
+  uint32_t type = Mouse;
+  uint16_t wVk = 0;
+  uint16_t wScan = 0;
+  int32_t dx = 0;
+  int32_t dy = 0;
+  int32_t mouseData = 0;
+  uint32_t dwFlags = 0;
+  uint32_t time = 0;
+  std::uintptr_t dwExtraInfo = 0;
+
+  friend bool operator==(const TInputRecord&, const TInputRecord&) = default;
 };

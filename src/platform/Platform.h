@@ -4,8 +4,27 @@
 // tests use a fake, so the real logic runs in both.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/InputRecords.h"
+
+// Receives one running process of a snapshot.
+class TProcessVisitor {
+public:
+  virtual void VisitProcess(uint32_t processId, uint32_t sessionId, std::u16string_view imageName) = 0;
+
+protected:
+  ~TProcessVisitor() = default;
+};
+
+// Receives the task timer's ticks, on the main thread.
+class TTaskTimerSink {
+public:
+  virtual void OnTaskTimer() = 0;
+
+protected:
+  ~TTaskTimerSink() = default;
+};
 
 class TPlatform {
 public:
@@ -21,6 +40,42 @@ public:
   // GetKeyNameTextW(lParam, buffer of 256 characters, 256); empty when the system gives no name.
   virtual std::u16string KeyNameText(int32_t lParam) = 0;
 
+  // Windows.
   // ScreenToClient(window, point)
   virtual TPoint ScreenToClient(TWindowHandle window, TPoint screen) = 0;
+  // IsWindow(window)
+  virtual bool WindowExists(TWindowHandle window) = 0;
+  // GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)
+  virtual TSize ScreenSize() = 0;
+
+  // Processes and the foreground.
+  // GetCurrentProcessId()
+  virtual uint32_t CurrentProcessId() = 0;
+  // GetWindowThreadProcessId(GetForegroundWindow()); 0 when no window is in front.
+  virtual uint32_t ForegroundProcessId() = 0;
+  // The window with the keyboard focus in the foreground window's thread: the calling
+  // thread's input is attached to that thread (AttachThreadInput) while GetFocus is read.
+  // 0 when there is none.
+  virtual TWindowHandle ForegroundFocusWindow() = 0;
+  // NtQuerySystemInformation(SystemProcessInformation): every record of the answer, in
+  // order. False, with nothing visited, when the query fails.
+  virtual bool QueryProcesses(TProcessVisitor& visitor) = 0;
+
+  // Delivering input.
+  // timeGetTime(): milliseconds, wrapping at 2^32.
+  virtual uint32_t TimeGetTime() = 0;
+  // SendInput(count, records, sizeof(INPUT)); the number of records inserted.
+  virtual uint32_t SendInputRecords(const TInputRecord* records, uint32_t count) = 0;
+  // PostMessageW(window, message, wParam, lParam)
+  virtual bool PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam,
+                                 std::intptr_t lParam) = 0;
+  // ShellExecuteW(no owner, default verb, application, no parameters, directory, SW_SHOW);
+  // the result is not reported.
+  virtual void OpenShortcut(const std::u16string& application, const std::u16string& directory) = 0;
+
+  // The task timer: a periodic timer at the finest period the system offers, whose ticks
+  // reach the sink on the main thread. Starting again replaces the sink.
+  virtual void StartTaskTimer(TTaskTimerSink& sink) = 0;
+  // Stops the ticks; safe to call when none run.
+  virtual void StopTaskTimer() = 0;
 };

@@ -2,8 +2,10 @@
 // A behavioural fake of the system interface for the host tests.
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -53,6 +55,75 @@ public:
     const TPoint origin = m_ClientOrigins[window];
     return {screen.X - origin.X, screen.Y - origin.Y};
   }
+  bool WindowExists(TWindowHandle window) override { return m_Windows.contains(window); }
+  TSize ScreenSize() override { return m_ScreenSize; }
+
+  // Processes and the foreground, set by the test.
+  struct TFakeProcess {
+    uint32_t processId = 0;
+    uint32_t sessionId = 1;
+    std::u16string imageName;
+  };
+  uint32_t CurrentProcessId() override { return m_OwnProcessId; }
+  uint32_t ForegroundProcessId() override { return m_ForegroundProcessId; }
+  TWindowHandle ForegroundFocusWindow() override { return m_FocusWindow; }
+  bool QueryProcesses(TProcessVisitor& visitor) override {
+    ++m_ProcessQueries;
+    if (m_ProcessQueryFails) return false;
+    for (const TFakeProcess& process : m_Processes) {
+      visitor.VisitProcess(process.processId, process.sessionId, process.imageName);
+    }
+    return true;
+  }
+
+  // Delivery: everything sent is recorded, one entry per call.
+  uint32_t TimeGetTime() override { return m_Now; }
+  uint32_t SendInputRecords(const TInputRecord* records, uint32_t count) override {
+    m_SentInputs.emplace_back(records, records + count);
+    return count;
+  }
+  struct TPostedMessage {
+    TWindowHandle window = 0;
+    uint32_t message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+    friend bool operator==(const TPostedMessage&, const TPostedMessage&) = default;
+  };
+  bool PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) override {
+    m_PostedMessages.push_back({window, message, wParam, lParam});
+    return true;
+  }
+  struct TOpenedShortcut {
+    std::u16string application;
+    std::u16string directory;
+    friend bool operator==(const TOpenedShortcut&, const TOpenedShortcut&) = default;
+  };
+  void OpenShortcut(const std::u16string& application, const std::u16string& directory) override {
+    m_OpenedShortcuts.push_back({application, directory});
+  }
+
+  // The task timer: the test fires ticks by hand with FireTaskTimer.
+  void StartTaskTimer(TTaskTimerSink& sink) override { m_TimerSink = &sink; }
+  void StopTaskTimer() override { m_TimerSink = nullptr; }
+  bool TaskTimerRunning() const { return m_TimerSink != nullptr; }
+  void FireTaskTimer() {
+    if (m_TimerSink != nullptr) m_TimerSink->OnTaskTimer();
+  }
+
+  // State a test sets or inspects directly.
+  uint32_t m_Now = 0;
+  uint32_t m_OwnProcessId = 1000;
+  uint32_t m_ForegroundProcessId = 0;
+  TWindowHandle m_FocusWindow = 0;
+  std::set<TWindowHandle> m_Windows;
+  TSize m_ScreenSize{1920, 1080};
+  std::vector<TFakeProcess> m_Processes;
+  bool m_ProcessQueryFails = false;
+  int m_ProcessQueries = 0;
+  std::vector<std::vector<TInputRecord>> m_SentInputs;
+  std::vector<TPostedMessage> m_PostedMessages;
+  std::vector<TOpenedShortcut> m_OpenedShortcuts;
 
 private:
   struct TFakeKey {
@@ -117,4 +188,5 @@ private:
 
   std::array<TFakeKey, 512> m_Keys;  // by key part
   std::map<TWindowHandle, TPoint> m_ClientOrigins;
+  TTaskTimerSink* m_TimerSink = nullptr;
 };

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "platform/win32/Win32TaskTimer.h"
+
+TWin32Platform::TWin32Platform() = default;
+TWin32Platform::~TWin32Platform() = default;
+
 uint32_t TWin32Platform::MapKeyEx(uint32_t code, uint32_t mapType) {
   // No layout handle: the layout of the calling thread, the one the user types with.
   return MapVirtualKeyExW(code, mapType, nullptr);
@@ -26,4 +31,21 @@ TPoint TWin32Platform::ScreenToClient(TWindowHandle window, TPoint screen) {
   POINT point{screen.X, screen.Y};
   ::ScreenToClient(reinterpret_cast<HWND>(window), &point);
   return {point.x, point.y};
+}
+
+bool TWin32Platform::WindowExists(TWindowHandle window) {
+  return ::IsWindow(reinterpret_cast<HWND>(window)) != FALSE;
+}
+
+TSize TWin32Platform::ScreenSize() {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+void TWin32Platform::StartTaskTimer(TTaskTimerSink& sink) {
+  if (!m_TaskTimer) m_TaskTimer = std::make_unique<TWin32TaskTimer>();
+  m_TaskTimer->Start(sink);
+}
+
+void TWin32Platform::StopTaskTimer() {
+  if (m_TaskTimer) m_TaskTimer->Stop();
 }

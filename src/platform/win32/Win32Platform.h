@@ -1,15 +1,43 @@
 #pragma once
 // The system interface on Windows: each method converts its arguments and calls the
 // system function named beside it in TPlatform.
+#include <memory>
+#include <vector>
 
 #include "platform/Platform.h"
 
+class TWin32TaskTimer;
+
 class TWin32Platform final : public TPlatform {
 public:
+  TWin32Platform();
+  ~TWin32Platform() override;
+
   uint32_t MapKeyEx(uint32_t code, uint32_t mapType) override;
   uint32_t MapKey(uint32_t code, uint32_t mapType) override;
   int16_t CharKeyScan(char16_t ch) override;
   std::u16string KeyNameText(int32_t lParam) override;
 
   TPoint ScreenToClient(TWindowHandle window, TPoint screen) override;
+  bool WindowExists(TWindowHandle window) override;
+  TSize ScreenSize() override;
+
+  uint32_t CurrentProcessId() override;
+  uint32_t ForegroundProcessId() override;
+  TWindowHandle ForegroundFocusWindow() override;
+  bool QueryProcesses(TProcessVisitor& visitor) override;
+
+  uint32_t TimeGetTime() override;
+  uint32_t SendInputRecords(const TInputRecord* records, uint32_t count) override;
+  bool PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) override;
+  void OpenShortcut(const std::u16string& application, const std::u16string& directory) override;
+
+  void StartTaskTimer(TTaskTimerSink& sink) override;
+  void StopTaskTimer() override;
+
+private:
+  // The process query's answer buffer, kept between snapshots.
+  std::vector<unsigned char> m_ProcessBuffer;
+  std::unique_ptr<TWin32TaskTimer> m_TaskTimer;
 };

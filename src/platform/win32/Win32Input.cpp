@@ -1,0 +1,60 @@
+// Delivering synthesized input: input records, window messages and opened shortcuts.
+#include <windows.h>
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include "platform/win32/Win32Platform.h"
+
+#include <vector>
+
+namespace {
+
+INPUT ToSystemInput(const TInputRecord& record) {
+  INPUT input{};
+  input.type = record.type;
+  if (record.type == TInputRecord::Keyboard) {
+    input.ki.wVk = record.wVk;
+    input.ki.wScan = record.wScan;
+    input.ki.dwFlags = record.dwFlags;
+    input.ki.time = record.time;
+    input.ki.dwExtraInfo = record.dwExtraInfo;
+  } else {
+    input.mi.dx = record.dx;
+    input.mi.dy = record.dy;
+    input.mi.mouseData = static_cast<DWORD>(record.mouseData);
+    input.mi.dwFlags = record.dwFlags;
+    input.mi.time = record.time;
+    input.mi.dwExtraInfo = record.dwExtraInfo;
+  }
+  return input;
+}
+
+const wchar_t* WidePath(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+}  // namespace
+
+uint32_t TWin32Platform::TimeGetTime() { return timeGetTime(); }
+
+uint32_t TWin32Platform::SendInputRecords(const TInputRecord* records, uint32_t count) {
+  if (count == 0) return 0;
+  // Up to a few dozen records per call on the hook path: no heap for those.
+  constexpr uint32_t StackRecords = 64;
+  INPUT stackInputs[StackRecords];
+  std::vector<INPUT> heapInputs;
+  INPUT* inputs = stackInputs;
+  if (count > StackRecords) {
+    heapInputs.resize(count);
+    inputs = heapInputs.data();
+  }
+  for (uint32_t i = 0; i < count; ++i) inputs[i] = ToSystemInput(records[i]);
+  return SendInput(count, inputs, sizeof(INPUT));
+}
+
+bool TWin32Platform::PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam,
+                                       std::intptr_t lParam) {
+  return PostMessageW(reinterpret_cast<HWND>(window), message, wParam, lParam) != FALSE;
+}
+
+void TWin32Platform::OpenShortcut(const std::u16string& application, const std::u16string& directory) {
+  ShellExecuteW(nullptr, nullptr, WidePath(application), L"", WidePath(directory), SW_SHOW);
+}
