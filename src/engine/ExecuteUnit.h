@@ -1,0 +1,143 @@
+#pragma once
+// Tasks: one run of an item's command as a list of timed input events, built once when the
+// trigger fires, and the list of running tasks that the task timer advances.
+//
+// Everything here runs on the main thread (hook procedures and timer ticks alike), so
+// nothing is locked. The task list owns its tasks; a task refers to its item only to
+// recognise it later and copies everything else it needs when it is built.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/CommonDefine.h"
+#include "platform/InputRecords.h"
+#include "platform/Platform.h"
+
+class THookItem;
+class TCommandInput;
+struct TCommandText;
+struct TCommandShortcut;
+
+class THookTask {
+public:
+  // Builds the events of Item's command. In send mode 2 the target is the focus window of
+  // the foreground; without one the task uses input records as in send mode 1. Throws
+  // EInternalError for the kinds that have no task (5 shortcut, 8 block, or unknown) and
+  // for a recorded mouse event outside its table.
+  THookTask(TPlatform& platform, uint32_t dwProcessID, const THookItem& Item);
+  THookTask(THookTask&&) noexcept = default;
+  THookTask& operator=(THookTask&&) noexcept = default;
+  THookTask(const THookTask&) = delete;
+  THookTask& operator=(const THookTask&) = delete;
+
+  // True when the task can be delivered within the current call and then dropped: it does
+  // not repeat and all its events fall at offset 0 — or it has no events at all.
+  bool AtOnce() const;
+  // Delivers every event now: one SendInput with all records (so no other input gets
+  // between them), or every message posted in order. Does nothing without events.
+  void ExecuteOnce();
+  // Advances the task to time dwTick, delivering the events that are due. False when the
+  // task has ended.
+  bool OnTimer(uint32_t dwTick);
+
+  const THookItem* HookItem() const { return m_HookItem; }
+  uint32_t ProcessId() const { return m_dwProcessID; }
+  int32_t Mode() const { return m_Mode; }
+  int32_t Repeat() const { return m_Repeat; }
+  uint32_t StartTick() const { return m_StartTick; }
+  // Send mode 2 target; 0 when the events are input records.
+  TWindowHandle TargetWindow() const { return m_hwndProcess; }
+  int32_t Count() const { return m_Count; }
+  const std::vector<TInputRecord>& Inputs() const { return m_Inputs; }
+  const std::vector<TInputMessage>& Messages() const { return m_Messages; }
+  const std::vector<uint32_t>& Times() const { return m_Times; }
+
+private:
+  void AddInput(const TInputRecord& record, uint32_t offset);
+  void AddMouseInput(uint32_t flags, int32_t data);
+  void AddKeyDown(uint16_t vk);
+  void AddKeyPress(uint16_t vk);
+  void ReleaseKeys();
+  void AddMessage(uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam, uint32_t offset);
+
+  void BuildSingleKey(uint32_t code);
+  void BuildSingleKeyMessages(uint32_t code);
+  void BuildMouseFunction(std::uintptr_t n);
+  void BuildEventInputs(const TCommandInput* list);
+  void BuildEventMessages(const TCommandInput* list);
+  void BuildTextInputs(const TCommandText* text);
+  void BuildTextMessages(const TCommandText* text);
+  void BuildHotkeyFunction(std::uintptr_t n);
+  void BuildMediaFunction(std::uintptr_t n);
+
+  void Deliver(int32_t index);
+
+  TPlatform* m_Platform;
+  uint32_t m_StartTick = 0;   // time at which the current pass started
+  int32_t m_Repeat = 0;       // copies of the item's settings
+  uint32_t m_Delay = 0;
+  int32_t m_Mode = 0;
+  const THookItem* m_HookItem = nullptr;  // identity only, never read
+  TWindowHandle m_hwndProcess = 0;
+  uint32_t m_dwProcessID = 0;  // the foreground process when the trigger fired
+  std::vector<TInputRecord> m_Inputs;
+  std::vector<TInputMessage> m_Messages;
+  std::vector<uint32_t> m_Times;  // offset of each event from the start of a pass
+  int32_t m_Count = 0;
+  int32_t m_Index = 0;  // next event to deliver; m_Count between passes
+};
+
+class THookTaskList final : public TTaskTimerSink {
+public:
+  // Starts the task timer with this list as its sink. refreshProcessList is called from
+  // the timer at most once a second, for the process table of profile resolution; it may
+  // be empty.
+  THookTaskList(TPlatform& platform, std::function<void()> refreshProcessList);
+  // Stops the timer, so no tick reaches a list that is gone.
+  ~THookTaskList();
+  THookTaskList(const THookTaskList&) = delete;
+  THookTaskList& operator=(const THookTaskList&) = delete;
+
+  // Takes the task. A task without events is dropped: it has nothing to deliver.
+  void AddTask(std::unique_ptr<THookTask> Task);
+  // Frees the task; later tasks move down, keeping their order.
+  void RemoveTask(int32_t index);
+  void Clear();
+
+  // What the dispatcher does once OnKeyDown allowed a run: build the task, deliver it at
+  // once when it is a one-shot, otherwise hand it to the list.
+  void StartTask(uint32_t dwProcessID, const THookItem& Item);
+
+  // Ends the tasks that repeat while held, and the send-mode-0 tasks of another process.
+  void OnKeyUp(uint32_t dwProcessID);
+  // May Item start now? 0 yes; otherwise the prevent type for the trigger: 3 when a
+  // toggled run of Item was stopped, 1 when a one-shot run of it is still going.
+  int32_t OnKeyDown(uint32_t dwProcessID, const THookItem& Item);
+  // Advances every task to dwTick, following the foreground rules.
+  void OnTick(uint32_t dwTick);
+  // No task advances afterwards; the list stays usable.
+  void StopTimer();
+
+  // The tick message: refreshes the process table at most once a second and advances
+  // the tasks at most once per 2 ms, however many ticks are queued.
+  void OnTaskTimer() override;
+
+  int32_t Count() const { return static_cast<int32_t>(m_List.size()); }
+  std::size_t Capacity() const { return m_List.capacity(); }
+  const THookTask& Get(int32_t index) const { return *m_List[static_cast<std::size_t>(index)]; }
+
+private:
+  TPlatform& m_Platform;
+  std::function<void()> m_RefreshProcessList;
+  uint32_t m_OwnProcessId;
+  std::vector<std::unique_ptr<THookTask>> m_List;  // oldest first
+  bool m_TimerRunning = false;
+  uint32_t m_NextTick;
+  uint32_t m_NextRefresh;
+};
+
+// Opens a shortcut command's target: ShellExecute with the default verb, no parameters,
+// its working folder and SW_SHOW. Failures are not reported.
+void RunShortcut(TPlatform& platform, const TCommandShortcut& Shortcut);

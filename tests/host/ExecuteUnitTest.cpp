@@ -1,0 +1,554 @@
+#include "engine/ExecuteUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "model/HotKeyUtils.h"
+#include "model/InternalError.h"
+#include "model/ProfileDefines.h"
+#include "model/VirtualKeyUtils.h"
+
+// Readable failures: records and messages by field.
+static void PrintTo(const TInputRecord& r, std::ostream* os) {
+  *os << std::hex << (r.type == TInputRecord::Keyboard ? "key{vk=" : "mouse{vk=") << r.wVk << " scan=" << r.wScan
+      << " dx=" << std::dec << r.dx << " dy=" << r.dy << " data=" << r.mouseData << std::hex << " flags=" << r.dwFlags
+      << "}";
+}
+static void PrintTo(const TFakePlatform::TPostedMessage& m, std::ostream* os) {
+  *os << std::hex << "{window=" << m.window << " msg=" << m.message << " w=" << m.wParam << " l=" << m.lParam << "}";
+}
+
+namespace {
+
+constexpr uint32_t Start = 10000;          // the clock when a test begins
+constexpr uint32_t OtherProgram = 2000;    // the process in front
+constexpr TWindowHandle FocusWindow = 0x500;
+
+TInputRecord Key(uint16_t vk, uint16_t scan, uint32_t flags = 0) {
+  TInputRecord r;
+  r.type = TInputRecord::Keyboard;
+  r.wVk = vk;
+  r.wScan = scan;
+  r.dwFlags = flags;
+  return r;
+}
+TInputRecord Mouse(uint32_t flags, int32_t data = 0, int32_t dx = 0, int32_t dy = 0) {
+  TInputRecord r;
+  r.dwFlags = flags;
+  r.mouseData = data;
+  r.dx = dx;
+  r.dy = dy;
+  return r;
+}
+TInputRecord Unicode(char16_t c, uint32_t flags) { return Key(0, c, flags); }
+
+// Virtual keys with their key parts on the fake US layout.
+TInputRecord Shift(uint32_t flags = 0) { return Key(0x10, 0x2A, flags); }
+TInputRecord Ctrl(uint32_t flags = 0) { return Key(0x11, 0x1D, flags); }
+
+std::unique_ptr<THookItem> MakeItem(int32_t kind, std::uintptr_t data = 0, int32_t repeat = 0, int32_t mode = 0,
+                                    int32_t delay = 500) {
+  auto item = std::make_unique<THookItem>();
+  item->m_Command.m_Type = kind;
+  item->m_Command.m_Data = data;
+  item->m_Repeat = repeat;
+  item->m_Mode = mode;
+  item->m_Delay = delay;
+  return item;
+}
+
+std::unique_ptr<THookItem> TextItem(std::u16string text, uint32_t charDelay = 0, int32_t mode = 0,
+                                    int32_t repeat = 0) {
+  auto item = MakeItem(3, 0, repeat, mode);
+  item->m_Command.m_Text = std::make_unique<TCommandText>();
+  item->m_Command.m_Text->m_Text = std::move(text);
+  item->m_Command.m_Text->m_DelayChar = charDelay != 0;
+  item->m_Command.m_Text->m_Delay = charDelay;
+  return item;
+}
+
+std::unique_ptr<THookItem> EventItem(const std::vector<TInputData>& events, int32_t mode = 0, int32_t repeat = 0) {
+  auto item = MakeItem(4, 0, repeat, mode);
+  item->m_Command.m_Input = std::make_unique<TCommandInput>();
+  for (const TInputData& event : events) item->m_Command.m_Input->Add(event);
+  return item;
+}
+
+TInputData KeyEvent(uint8_t vk, uint16_t scan, uint8_t flags, uint32_t time = 0, uint16_t message = 0) {
+  TInputData e{};
+  e.m_Time = time;
+  e.m_Message = message;
+  e.m_Type = 0;
+  e.m_ScanCode = scan;
+  e.m_VirtualKey = vk;
+  e.m_KeyboardFlags = flags;
+  return e;
+}
+
+TInputData MouseEvent(uint16_t code, TPoint point = {}, uint32_t time = 0) {
+  TInputData e{};
+  e.m_Time = time;
+  e.m_Message = code;
+  e.m_Type = 1;
+  e.m_Point = point;
+  return e;
+}
+
+// An event of neither type, with leftovers in every field.
+TInputData OtherEvent() {
+  TInputData e = MouseEvent(0x201, {7, 9});
+  e.m_Type = 2;
+  return e;
+}
+
+class TaskTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InitKeyTables(platform);
+    platform.m_Now = Start;
+    platform.m_ForegroundProcessId = OtherProgram;
+    platform.m_Windows.insert(FocusWindow);
+  }
+
+  // What one trigger does, as the dispatcher runs it.
+  void Fire(const THookItem& item) {
+    THookTask task(platform, OtherProgram, item);
+    ASSERT_TRUE(task.AtOnce());
+    task.ExecuteOnce();
+  }
+
+  TFakePlatform platform;
+};
+
+// ---- What each command builds ----
+
+struct BuildCase {
+  const char* name;
+  std::function<std::unique_ptr<THookItem>()> item;
+  std::vector<TInputRecord> records;
+};
+
+TEST_F(TaskTest, OneShotCommandsAreTypedByOneSendInputWithExactRecords) {
+  constexpr uint32_t CtrlShiftA = ModifierControl | ModifierShift | (0x41u << 12) | 0x1E;
+  constexpr uint32_t RightWindowsD = ModifierWindows | (0x44u << 12) | 0x20;
+  constexpr uint32_t KeypadEnter = (0x0Du << 12) | 0x11C;
+  const BuildCase cases[] = {
+      {"Ctrl+Shift+A: modifiers in fixed order, released in reverse",
+       [] { return MakeItem(0, CtrlShiftA); },
+       {Shift(), Ctrl(), Key(0x41, 0x1E), Key(0x41, 0x1E, 2), Ctrl(2), Shift(2)}},
+      {"the Windows bit presses the left Windows key",
+       [] { return MakeItem(0, RightWindowsD); },
+       {Key(0x5B, 0x15B), Key(0x44, 0x20), Key(0x44, 0x20, 2), Key(0x5B, 0x15B, 2)}},
+      {"keypad Enter keeps its scan code and the extended flag",
+       [] { return MakeItem(0, KeypadEnter); },
+       {Key(0x0D, 0x1C, 1), Key(0x0D, 0x1C, 3)}},
+      {"text aB: B with Shift",
+       [] { return TextItem(u"aB"); },
+       {Key(0x41, 0x1E), Key(0x41, 0x1E, 2), Shift(), Key(0x42, 0x30), Key(0x42, 0x30, 2), Shift(2)}},
+      {"text: line feed is Ctrl+Enter on this layout",
+       [] { return TextItem(u"\n"); },
+       {Ctrl(), Key(0x0D, 0x1C), Key(0x0D, 0x1C, 2), Ctrl(2)}},
+      {"text: euro sign and a character no key types go as Unicode",
+       [] { return TextItem(u"\u20AC\x1C"); },
+       {Unicode(0x20AC, 4), Unicode(0x20AC, 6), Unicode(0x1C, 4), Unicode(0x1C, 6)}},
+      {"double click: four records", [] { return MakeItem(2, 5); },
+       {Mouse(2), Mouse(4), Mouse(2), Mouse(4)}},
+      {"X button 2", [] { return MakeItem(2, 3); }, {Mouse(0x80, 2), Mouse(0x100, 2)}},
+      {"wheel backward", [] { return MakeItem(2, 7); }, {Mouse(0x800, -120)}},
+      {"horizontal wheel", [] { return MakeItem(2, 8); }, {Mouse(0x1000, 120)}},
+      {"previous tab: Ctrl, Shift, Tab",
+       [] { return MakeItem(6, 5); },
+       {Ctrl(), Shift(), Key(0x09, 0x0F), Key(0x09, 0x0F, 2), Shift(2), Ctrl(2)}},
+      {"maximize: Alt, Space, X",
+       [] { return MakeItem(6, 1); },
+       {Key(0x12, 0x38), Key(0x20, 0x39), Key(0x58, 0x2D), Key(0x58, 0x2D, 2), Key(0x20, 0x39, 2),
+        Key(0x12, 0x38, 2)}},
+      {"zoom in: the wheel between Ctrl's press and release",
+       [] { return MakeItem(6, 6); },
+       {Ctrl(), Mouse(0x800, 120), Ctrl(2)}},
+      {"volume mute", [] { return MakeItem(7, 6); }, {Key(0xAD, 0x120), Key(0xAD, 0x120, 2)}},
+      {"play/pause: a key without a key part", [] { return MakeItem(7, 0); }, {Key(0xB3, 0), Key(0xB3, 0, 2)}},
+      {"recorded events: keys as recorded, moves absolute and scaled, buttons where the cursor is",
+       [] {
+         return EventItem({KeyEvent(0x0D, 0x1C, 1), KeyEvent(0x0D, 0x1C, 3), MouseEvent(0x200, {0, 0}),
+                           MouseEvent(0x200, {1919, 1079}), MouseEvent(0x200, {960, 540}), MouseEvent(0x201, {5, 5}),
+                           MouseEvent(5), OtherEvent()});
+       },
+       {Key(0x0D, 0x1C, 1), Key(0x0D, 0x1C, 3), Mouse(0x8001, 0, 0, 0), Mouse(0x8001, 0, 65535, 65535),
+        Mouse(0x8001, 0, 32784, 32797), Mouse(0x0002), Mouse(0x0080, 1),
+        TInputRecord{} /* an event of no known type: a mouse record that does nothing */}},
+  };
+  for (const BuildCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.m_SentInputs.clear();
+    const auto item = c.item();
+    Fire(*item);
+    ASSERT_EQ(platform.m_SentInputs.size(), 1u);
+    EXPECT_EQ(platform.m_SentInputs[0], c.records);
+    EXPECT_TRUE(platform.m_PostedMessages.empty());
+  }
+}
+
+TEST_F(TaskTest, SendModeTwoPostsMessagesToTheFocusWindow) {
+  platform.m_FocusWindow = FocusWindow;
+  platform.SetClientOrigin(FocusWindow, {100, 200});
+  using Message = TFakePlatform::TPostedMessage;
+  const auto at = [](uint32_t msg, std::uintptr_t w, uint32_t l) {
+    return Message{FocusWindow, msg, w, static_cast<std::intptr_t>(l)};
+  };
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<THookItem>()> item;
+    std::vector<Message> messages;
+  } cases[] = {
+      {"single key: down and up of the key alone, no modifiers",
+       [] { return MakeItem(0, ModifierControl | ModifierShift | (0x41u << 12) | 0x1E, 0, 2); },
+       {at(0x100, 0x41, 0x001E0001), at(0x101, 0x41, 0xC01E0001)}},
+      {"text: one WM_CHAR per character, the euro sign included",
+       [] { return TextItem(u"a\u20AC", 0, 2); },
+       {at(0x102, u'a', 0x40000001), at(0x102, 0x20AC, 0x40000001)}},
+      {"recorded keys without a message go as down or up by their release flag",
+       [] {
+         return EventItem({KeyEvent(0x0D, 0x1C, 1), KeyEvent(0x0D, 0x1C, 3), KeyEvent(0x12, 0x38, 0, 0, 0x104)}, 2);
+       },
+       {at(0x100, 0x0D, 0x011C0001), at(0x101, 0x0D, 0xC11C0001), at(0x104, 0x12, 0x00380001)}},
+      {"recorded mouse events at their point in client coordinates",
+       [] { return EventItem({MouseEvent(0x201, {110, 220}), MouseEvent(2, {100, 200})}, 2); },
+       {at(0x201, 0x0001, (20u << 16) | 10), at(0x20A, 0xFF880000, 0)}},
+      {"an event of neither type is a message of zeros",
+       [] { return EventItem({OtherEvent()}, 2); },
+       {at(0, 0, 0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.m_PostedMessages.clear();
+    const auto item = c.item();
+    Fire(*item);
+    EXPECT_EQ(platform.m_PostedMessages, c.messages);
+    EXPECT_TRUE(platform.m_SentInputs.empty());
+  }
+}
+
+// Send mode 2 uses input records when there is no window to post to, and for the kinds
+// that have no message form.
+TEST_F(TaskTest, SendModeTwoFallsBackToInputRecords) {
+  const struct {
+    const char* name;
+    TWindowHandle focus;
+    std::function<std::unique_ptr<THookItem>()> item;
+    std::size_t records;
+  } cases[] = {
+      {"no focus window", 0, [] { return TextItem(u"a", 0, 2); }, 2},
+      {"mouse function", FocusWindow, [] { return MakeItem(2, 0, 0, 2); }, 2},
+      {"hotkey function", FocusWindow, [] { return MakeItem(6, 9, 0, 2); }, 4},
+      {"media function", FocusWindow, [] { return MakeItem(7, 1, 0, 2); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.m_SentInputs.clear();
+    platform.m_FocusWindow = c.focus;
+    const auto item = c.item();
+    THookTask task(platform, OtherProgram, *item);
+    EXPECT_EQ(task.TargetWindow(), 0u);
+    task.ExecuteOnce();
+    ASSERT_EQ(platform.m_SentInputs.size(), 1u);
+    EXPECT_EQ(platform.m_SentInputs[0].size(), c.records);
+    EXPECT_TRUE(platform.m_PostedMessages.empty());
+  }
+}
+
+TEST_F(TaskTest, CharacterDelaySpacesTheCharacters) {
+  const auto records = TextItem(u"abcd", 100);
+  const THookTask typed(platform, OtherProgram, *records);
+  EXPECT_EQ(typed.Times(), (std::vector<uint32_t>{0, 0, 100, 100, 200, 200, 300, 300}));
+  EXPECT_FALSE(typed.AtOnce());
+
+  platform.m_FocusWindow = FocusWindow;
+  const auto messages = TextItem(u"abcd", 100, 2);
+  const THookTask posted(platform, OtherProgram, *messages);
+  EXPECT_EQ(posted.Times(), (std::vector<uint32_t>{0, 100, 200, 300}));
+}
+
+TEST_F(TaskTest, CommandsWithoutEventsDoNothingAndAreNeverKept) {
+  THookTaskList list(platform, {});
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<THookItem>()> item;
+  } cases[] = {
+      {"mouse function outside the table", [] { return MakeItem(2, 10, 2); }},
+      {"hotkey function outside the table", [] { return MakeItem(6, 14, 1); }},
+      {"media function outside the table", [] { return MakeItem(7, 12, 2); }},
+      {"function number that only fits in 64 bits", [] { return MakeItem(7, std::uintptr_t{1} << 32 | 1, 2); }},
+      {"empty text", [] { return TextItem(u"", 100, 0, 2); }},
+      {"empty recording", [] { return EventItem({}, 0, 2); }},
+      {"text command without its payload", [] { return MakeItem(3, 0, 2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto item = c.item();
+    THookTask task(platform, OtherProgram, *item);
+    EXPECT_EQ(task.Count(), 0);
+    EXPECT_TRUE(task.AtOnce());
+    list.StartTask(OtherProgram, *item);
+    list.AddTask(std::make_unique<THookTask>(platform, OtherProgram, *item));
+    EXPECT_EQ(list.Count(), 0);
+    list.OnTick(Start + 1);
+  }
+  EXPECT_TRUE(platform.m_SentInputs.empty());
+  EXPECT_TRUE(platform.m_PostedMessages.empty());
+}
+
+TEST_F(TaskTest, KindsWithoutTaskAndUnknownMouseEventsAreInternalErrors) {
+  for (const int32_t kind : {5, 8, 9, -1}) {
+    const auto item = MakeItem(kind);
+    EXPECT_THROW(THookTask(platform, OtherProgram, *item), EInternalError) << kind;
+  }
+  platform.m_FocusWindow = FocusWindow;
+  for (const int32_t mode : {0, 2}) {
+    const auto item = EventItem({MouseEvent(0x999)}, mode);
+    EXPECT_THROW(THookTask(platform, OtherProgram, *item), EInternalError) << mode;
+  }
+}
+
+TEST_F(TaskTest, ShortcutOpensItsTargetInItsFolder) {
+  TCommandShortcut shortcut{u"C:\\Tools\\app.exe", u"C:\\Work"};
+  RunShortcut(platform, shortcut);
+  EXPECT_EQ(platform.m_OpenedShortcuts,
+            (std::vector<TFakePlatform::TOpenedShortcut>{{u"C:\\Tools\\app.exe", u"C:\\Work"}}));
+}
+
+// ---- The running tasks ----
+
+class TaskListTest : public TaskTest {
+protected:
+  void SetUp() override {
+    TaskTest::SetUp();
+    list = std::make_unique<THookTaskList>(platform, nullptr);
+  }
+
+  // Ticks once per millisecond up to `until`, noting when each SendInput call happened
+  // (inputTimes is aligned with the fake's m_SentInputs).
+  void TickUntil(uint32_t until) {
+    while (platform.m_Now != until) {
+      ++platform.m_Now;
+      list->OnTick(platform.m_Now);
+      Note();
+    }
+  }
+  // The same through the tick message, as the timer delivers it.
+  void FireUntil(uint32_t until) {
+    while (platform.m_Now != until) {
+      ++platform.m_Now;
+      platform.FireTaskTimer();
+      Note();
+    }
+  }
+  void Note() {
+    inputTimes.resize(platform.m_SentInputs.size(), platform.m_Now);
+  }
+  // The distinct times at which something was sent, relative to Start.
+  static std::vector<uint32_t> Passes(const std::vector<uint32_t>& times) {
+    std::vector<uint32_t> passes;
+    for (const uint32_t t : times) {
+      if (passes.empty() || passes.back() != t - Start) passes.push_back(t - Start);
+    }
+    return passes;
+  }
+
+  std::unique_ptr<THookTaskList> list;
+  std::vector<uint32_t> inputTimes;
+};
+
+TEST_F(TaskListTest, PlaybackDeliversEachEventAtItsOffsetThenEnds) {
+  const auto item = EventItem({KeyEvent(0x41, 0x1E, 0, 0), KeyEvent(0x41, 0x1E, 2, 100), MouseEvent(0x201, {}, 250)});
+  list->StartTask(OtherProgram, *item);
+  ASSERT_EQ(list->Count(), 1);
+  TickUntil(Start + 400);
+  EXPECT_EQ(Passes(inputTimes), (std::vector<uint32_t>{1, 100, 250}));
+  EXPECT_EQ(platform.m_SentInputs.back(), std::vector<TInputRecord>{Mouse(0x0002)});
+  EXPECT_EQ(list->Count(), 0);
+}
+
+TEST_F(TaskListTest, RepeatingTaskWaitsMoreThanItsDelayAfterEachPass) {
+  const auto item = MakeItem(0, (0x41u << 12) | 0x1E, 2, 0, 500);
+  list->StartTask(OtherProgram, *item);
+  TickUntil(Start + 1200);
+  EXPECT_EQ(Passes(inputTimes), (std::vector<uint32_t>{1, 502, 1003}));
+  EXPECT_EQ(platform.m_SentInputs.size(), 3 * 2u) << "one SendInput per record";
+}
+
+TEST_F(TaskListTest, EachRepeatOptionEndsItsOwnWay) {
+  enum TEvent { Release, OwnTrigger, OtherTrigger };
+  const struct {
+    const char* name;
+    int32_t repeat;
+    TEvent event;
+    int32_t answer;  // of OnKeyDown; 0 for a release
+    int32_t remaining;
+  } cases[] = {
+      {"while held: a release ends it", 1, Release, 0, 0},
+      {"while held: any trigger ends it", 1, OtherTrigger, 0, 0},
+      {"toggle: a release does not end it", 2, Release, 0, 1},
+      {"toggle: its own trigger ends it mid-pass", 2, OwnTrigger, 3, 0},
+      {"no repeat: its own trigger starts nothing", 0, OwnTrigger, 1, 1},
+      {"no repeat: another trigger leaves it alone", 0, OtherTrigger, 0, 1},
+  };
+  const auto other = MakeItem(2, 6);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->Clear();
+    const auto item = TextItem(u"abc", 100, 0, c.repeat);
+    EXPECT_EQ(list->OnKeyDown(OtherProgram, *item), 0);
+    list->StartTask(OtherProgram, *item);
+    TickUntil(platform.m_Now + 50);  // the first character is out, the pass goes on
+    int32_t answer = 0;
+    switch (c.event) {
+      case Release: list->OnKeyUp(OtherProgram); break;
+      case OwnTrigger: answer = list->OnKeyDown(OtherProgram, *item); break;
+      case OtherTrigger: answer = list->OnKeyDown(OtherProgram, *other); break;
+    }
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(list->Count(), c.remaining);
+  }
+}
+
+TEST_F(TaskListTest, SendModeZeroEndsWhenAnotherProgramComesToTheFrontModeOneGoesOn) {
+  const auto wheelUp = MakeItem(2, 6, 2, 0, 0);    // mode 0
+  const auto wheelDown = MakeItem(2, 7, 2, 1, 0);  // mode 1
+  for (const bool byTick : {true, false}) {
+    SCOPED_TRACE(byTick ? "at the next tick" : "at the next key event");
+    list->Clear();
+    platform.m_ForegroundProcessId = OtherProgram;
+    list->StartTask(OtherProgram, *wheelUp);
+    list->StartTask(OtherProgram, *wheelDown);
+    TickUntil(platform.m_Now + 1);
+    ASSERT_EQ(list->Count(), 2);
+
+    platform.m_ForegroundProcessId = OtherProgram + 1;
+    platform.m_SentInputs.clear();
+    if (byTick) {
+      TickUntil(platform.m_Now + 1);
+      EXPECT_EQ(platform.m_SentInputs, (std::vector<std::vector<TInputRecord>>{{Mouse(0x800, -120)}}));
+    } else {
+      list->OnKeyUp(OtherProgram + 1);
+    }
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0).HookItem(), wheelDown.get());
+  }
+}
+
+TEST_F(TaskListTest, NoProgramInFrontPausesOwnProgramInFrontClears) {
+  const auto item = EventItem({KeyEvent(0x41, 0x1E, 0, 0), KeyEvent(0x41, 0x1E, 2, 100)});
+  list->StartTask(OtherProgram, *item);
+  TickUntil(Start + 50);
+  platform.m_ForegroundProcessId = 0;
+  TickUntil(Start + 200);
+  EXPECT_EQ(list->Count(), 1);
+  platform.m_ForegroundProcessId = OtherProgram;
+  TickUntil(Start + 210);
+  EXPECT_EQ(Passes(inputTimes), (std::vector<uint32_t>{1, 201}));
+
+  const auto toggle = MakeItem(2, 6, 2);
+  list->StartTask(OtherProgram, *toggle);
+  platform.m_ForegroundProcessId = platform.m_OwnProcessId;
+  platform.m_SentInputs.clear();
+  TickUntil(Start + 220);
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_TRUE(platform.m_SentInputs.empty());
+}
+
+TEST_F(TaskListTest, SendModeTwoTaskEndsWhenItsWindowIsGone) {
+  platform.m_FocusWindow = FocusWindow;
+  const auto item = TextItem(u"abc", 10, 2);
+  list->StartTask(OtherProgram, *item);
+  TickUntil(Start + 5);
+  EXPECT_EQ(platform.m_PostedMessages.size(), 1u);
+  platform.m_Windows.erase(FocusWindow);
+  TickUntil(Start + 6);
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(platform.m_PostedMessages.size(), 1u);
+}
+
+// The tick message: at most one tick per 2 ms, one process refresh per second, however
+// often it arrives, also when the millisecond clock wraps.
+TEST_F(TaskListTest, TickMessageCollapsesTicksAndRefreshesOnceASecond) {
+  for (const uint32_t origin : {Start, 0xFFFFFE00u}) {
+    SCOPED_TRACE(origin);
+    platform.m_Now = origin;
+    platform.m_SentInputs.clear();
+    inputTimes.clear();
+    std::vector<uint32_t> refreshTimes;
+    list.reset();  // one timer, one sink: the old list stops it when it goes
+    list = std::make_unique<THookTaskList>(platform, [&] { refreshTimes.push_back(platform.m_Now - origin); });
+    const auto item = MakeItem(2, 6, 2, 0, 0);  // one wheel record per tick
+    list->StartTask(OtherProgram, *item);
+    while (platform.m_Now != origin + 2100) {
+      ++platform.m_Now;
+      platform.FireTaskTimer();
+      platform.FireTaskTimer();  // a queued duplicate does nothing
+      Note();
+    }
+    EXPECT_EQ(refreshTimes, (std::vector<uint32_t>{1, 1002, 2003}));
+    ASSERT_EQ(inputTimes.size(), 1050u);
+    EXPECT_EQ(inputTimes.front() - origin, 1u);
+    EXPECT_EQ(inputTimes.back() - origin, 2099u);
+  }
+}
+
+TEST_F(TaskListTest, WaitingAndPlayingTasksGoOnAcrossTheClockWrap) {
+  const uint32_t origin = 0xFFFFFF01;  // the last tick before the wrap falls on 2^32 - 2
+  platform.m_Now = origin;
+  list.reset();
+  list = std::make_unique<THookTaskList>(platform, nullptr);
+  const auto repeating = MakeItem(2, 6, 2, 0, 500);
+  const auto playback = EventItem({KeyEvent(0x41, 0x1E, 0, 0), KeyEvent(0x41, 0x1E, 2, 0x180)});
+  list->StartTask(OtherProgram, *repeating);
+  list->StartTask(OtherProgram, *playback);
+  FireUntil(origin + 1200);
+
+  std::vector<uint32_t> wheel, keys;
+  for (std::size_t i = 0; i < platform.m_SentInputs.size(); ++i) {
+    (platform.m_SentInputs[i][0].type == TInputRecord::Mouse ? wheel : keys).push_back(inputTimes[i] - origin);
+  }
+  EXPECT_EQ(keys, (std::vector<uint32_t>{1, 0x181}));
+  EXPECT_EQ(wheel, (std::vector<uint32_t>{1, 503, 1005}));
+}
+
+TEST_F(TaskListTest, TimerRunsFromCreationUntilStopped) {
+  EXPECT_TRUE(platform.TaskTimerRunning());
+  list->StopTimer();
+  EXPECT_FALSE(platform.TaskTimerRunning());
+  list->StopTimer();  // a second stop finds nothing to do
+  EXPECT_FALSE(platform.TaskTimerRunning());
+
+  auto another = std::make_unique<THookTaskList>(platform, nullptr);
+  EXPECT_TRUE(platform.TaskTimerRunning());
+  another.reset();
+  EXPECT_FALSE(platform.TaskTimerRunning()) << "no tick may reach a list that is gone";
+}
+
+TEST_F(TaskListTest, StorageStartsAt512AndDoublesRemovalKeepsOrder) {
+  const auto a = MakeItem(2, 6, 2), b = MakeItem(2, 7, 2), c = MakeItem(2, 8, 2);
+  list->AddTask(std::make_unique<THookTask>(platform, OtherProgram, *a));
+  EXPECT_EQ(list->Capacity(), 512u);
+  list->AddTask(std::make_unique<THookTask>(platform, OtherProgram, *b));
+  list->AddTask(std::make_unique<THookTask>(platform, OtherProgram, *c));
+  list->RemoveTask(1);
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->Get(0).HookItem(), a.get());
+  EXPECT_EQ(list->Get(1).HookItem(), c.get());
+
+  while (list->Count() < 512) list->AddTask(std::make_unique<THookTask>(platform, OtherProgram, *a));
+  EXPECT_EQ(list->Capacity(), 512u);
+  list->AddTask(std::make_unique<THookTask>(platform, OtherProgram, *b));
+  EXPECT_EQ(list->Capacity(), 1024u);
+  EXPECT_EQ(list->Get(512).HookItem(), b.get());
+}
+
+}  // namespace
