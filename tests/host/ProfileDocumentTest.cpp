@@ -1,0 +1,513 @@
+#include "persistence/XMLProfile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "persistence/XMLGroups.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr TGUID ProfileA{0x0123ABCD, 0x4567, 0x89EF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}};
+constexpr TGUID ProfileB{0xFFFFFFFF, 0x0000, 0xA0A0, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xFF}};
+
+TInputData Event(uint32_t time, uint16_t message, uint8_t type, uint16_t scanCode, uint8_t virtualKey,
+                 uint8_t flags) {
+  TInputData event{};
+  event.m_Time = time;
+  event.m_Message = message;
+  event.m_Type = type;
+  event.m_ScanCode = scanCode;
+  event.m_VirtualKey = virtualKey;
+  event.m_KeyboardFlags = flags;
+  return event;
+}
+
+THookItem& AddItem(THookProfile& profile, int32_t kind) {
+  auto item = std::make_unique<THookItem>();
+  item->m_Command.m_Type = kind;
+  THookItem& added = *item;
+  profile.m_Items.Add(std::move(item));
+  return added;
+}
+
+// One item of every command kind, each field away from its default, and the awkward
+// values of every form: top-bit codes, markup and line breaks in text, characters
+// outside the basic plane, a text of blanks only.
+std::unique_ptr<THookProfile> EveryKindProfile() {
+  auto profile = std::make_unique<THookProfile>();
+  profile->m_ID = ProfileA;
+  profile->m_Name = u"Spiele & <Tests> \u00FC \U0001F3AE";
+  profile->m_Applications = {u"C:\\Games\\game.exe", u"D:\\Tools\\ed it.exe"};
+  profile->RebuildFileNames();
+
+  THookItem& single = AddItem(*profile, 0);
+  single.m_Name = u"  padded  ";
+  single.m_Enabled = false;
+  single.m_Repeat = 2;
+  single.m_Delay = -5;
+  single.m_Mode = 2;
+  single.m_Hotkey = 0x80000002;
+  single.m_Command.m_Data = 0x80F001FF;
+
+  THookItem& multi = AddItem(*profile, 1);
+  multi.m_Hotkey = 0x0021E021;
+  multi.m_Command.m_Input = std::make_unique<TCommandInput>();
+  multi.m_Command.m_Input->Add(Event(0xFFFFFFFF, 0xFFFF, 0xFF, 0xFFFF, 0xFF, 0xFF));
+  multi.m_Command.m_Input->Add(Event(120, 0x0201, 1, 0x3C10, 0xA5, 0x02));
+
+  AddItem(*profile, 2).m_Command.m_Data = 9;
+
+  THookItem& text = AddItem(*profile, 3);
+  text.m_Command.m_Text = std::make_unique<TCommandText>();
+  text.m_Command.m_Text->m_DelayChar = true;
+  text.m_Command.m_Text->m_Delay = 0xFFFFFFF0;
+  text.m_Command.m_Text->m_Text = u"  line one\r\nline two <&> \"'\t\U0001F600  ";
+
+  THookItem& blanks = AddItem(*profile, 3);
+  blanks.m_Command.m_Text = std::make_unique<TCommandText>();
+  blanks.m_Command.m_Text->m_Text = u"   ";
+
+  THookItem& track = AddItem(*profile, 4);
+  track.m_Command.m_Input = std::make_unique<TCommandInput>();
+
+  THookItem& shortcut = AddItem(*profile, 5);
+  shortcut.m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
+  shortcut.m_Command.m_ShortCut->m_Application = u"\"C:\\Program Files\\x.exe\" /a <b>";
+  shortcut.m_Command.m_ShortCut->m_Directory = u"C:\\Work & Play";
+
+  AddItem(*profile, 6).m_Command.m_Data = 13;
+  AddItem(*profile, 7).m_Command.m_Data = 11;
+  AddItem(*profile, 8);
+  return profile;
+}
+
+void ExpectSameEvents(const TCommandInput& actual, const TCommandInput& expected) {
+  ASSERT_EQ(actual.FCount, expected.FCount);
+  ASSERT_EQ(actual.FList.size(), expected.FList.size());
+  if (expected.FList.empty()) return;  // no bytes to compare, and memcmp must not see null
+  EXPECT_EQ(std::memcmp(actual.GetBytes(), expected.GetBytes(), expected.FList.size() * sizeof(TInputData)), 0);
+}
+
+void ExpectSameProfile(const THookProfile& actual, const THookProfile& expected) {
+  EXPECT_EQ(actual.m_ID, expected.m_ID);
+  EXPECT_EQ(actual.m_Name, expected.m_Name);
+  EXPECT_EQ(actual.m_Applications, expected.m_Applications);
+  EXPECT_EQ(actual.m_FileNames, expected.m_FileNames);
+  ASSERT_EQ(actual.m_Items.FCount, expected.m_Items.FCount);
+  for (int32_t i = 0; i < expected.m_Items.FCount; ++i) {
+    SCOPED_TRACE("item " + std::to_string(i));
+    const THookItem& a = actual.Get(i);
+    const THookItem& e = expected.Get(i);
+    EXPECT_EQ(a.m_Index, i);
+    EXPECT_EQ(a.m_Name, e.m_Name);
+    EXPECT_EQ(a.m_Enabled, e.m_Enabled);
+    EXPECT_EQ(a.m_Repeat, e.m_Repeat);
+    EXPECT_EQ(a.m_Delay, e.m_Delay);
+    EXPECT_EQ(a.m_Hotkey.m_Value, e.m_Hotkey.m_Value);
+    EXPECT_EQ(a.m_Mode, e.m_Mode);
+    EXPECT_EQ(a.m_Command.m_Type, e.m_Command.m_Type);
+    EXPECT_EQ(a.m_Command.m_Data, e.m_Command.m_Data);
+    ASSERT_EQ(a.m_Command.m_Input != nullptr, e.m_Command.m_Input != nullptr);
+    if (e.m_Command.m_Input) ExpectSameEvents(*a.m_Command.m_Input, *e.m_Command.m_Input);
+    ASSERT_EQ(a.m_Command.m_Text != nullptr, e.m_Command.m_Text != nullptr);
+    if (e.m_Command.m_Text) {
+      EXPECT_EQ(a.m_Command.m_Text->m_DelayChar, e.m_Command.m_Text->m_DelayChar);
+      EXPECT_EQ(a.m_Command.m_Text->m_Delay, e.m_Command.m_Text->m_Delay);
+      EXPECT_EQ(a.m_Command.m_Text->m_Text, e.m_Command.m_Text->m_Text);
+    }
+    ASSERT_EQ(a.m_Command.m_ShortCut != nullptr, e.m_Command.m_ShortCut != nullptr);
+    if (e.m_Command.m_ShortCut) {
+      EXPECT_EQ(a.m_Command.m_ShortCut->m_Application, e.m_Command.m_ShortCut->m_Application);
+      EXPECT_EQ(a.m_Command.m_ShortCut->m_Directory, e.m_Command.m_ShortCut->m_Directory);
+    }
+  }
+}
+
+std::unique_ptr<THookProfile> ReadText(std::string_view text) {
+  return ReadProfile(LoadProfileDocument(text).Root());
+}
+
+// The message a reader gives for a bad document, in UTF-8 for the matchers; empty when it
+// reads without an error.
+std::string ReadError(std::string_view text) {
+  try {
+    ReadText(text);
+  } catch (const EXMLDocumentError& error) {
+    return Utf16ToUtf8(DescribeXMLError(error, text));
+  }
+  return {};
+}
+
+std::string Profile(const std::string& body) {
+  return "<?xml version=\"1.0\"?>\n<TapwellProfile version=\"1\">\n" + body + "\n</TapwellProfile>\n";
+}
+
+// ---- Profile documents ----
+
+TEST(ProfileDocument, RoundTripKeepsEveryCommandKindAndValue) {
+  const std::unique_ptr<THookProfile> original = EveryKindProfile();
+  const std::string bytes = WriteProfile(*original).SaveToBytes();
+  const std::unique_ptr<THookProfile> read = ReadText(bytes);
+  ASSERT_NE(read, nullptr);
+  ExpectSameProfile(*read, *original);
+  // Writing what was read gives the same file: an export is byte for byte what is kept.
+  EXPECT_EQ(WriteProfile(*read).SaveToBytes(), bytes);
+}
+
+TEST(ProfileDocument, WritesTheElementsInTheirOrderAndForms) {
+  THookProfile profile;
+  profile.m_ID = DefaultProfileID;
+  profile.m_Name = u"A & B";
+  profile.m_Applications = {u"C:\\a.exe", u"C:\\b.exe"};
+  THookItem& text = AddItem(profile, 3);
+  text.m_Hotkey = 0x80000001;
+  text.m_Command.m_Text = std::make_unique<TCommandText>();
+  THookItem& keys = AddItem(profile, 1);
+  keys.m_Enabled = false;
+  keys.m_Repeat = 1;
+  keys.m_Mode = 2;
+  keys.m_Command.m_Input = std::make_unique<TCommandInput>();
+  keys.m_Command.m_Input->AllocItems(1)[1] = 0x3C;
+  AddItem(profile, 5).m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
+  AddItem(profile, 8);
+
+  EXPECT_EQ(WriteProfile(profile).SaveToBytes(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<TapwellProfile version=\"1\">\n"
+            "  <ID>{6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF}</ID>\n"
+            "  <Name>A &amp; B</Name>\n"
+            "  <Application>C:\\a.exe</Application>\n"
+            "  <Application>C:\\b.exe</Application>\n"
+            "  <Command>\n"
+            "    <Name></Name>\n"
+            "    <Enable>true</Enable>\n"
+            "    <RepeatType>0</RepeatType>\n"
+            "    <RepeatDelay>500</RepeatDelay>\n"
+            "    <Hotkey>-2147483647</Hotkey>\n"
+            "    <Mode>0</Mode>\n"
+            "    <CommandType>3</CommandType>\n"
+            "    <Text>\n"
+            "      <DelayChar>false</DelayChar>\n"
+            "      <Delay>100</Delay>\n"
+            "      <Text></Text>\n"
+            "    </Text>\n"
+            "  </Command>\n"
+            "  <Command>\n"
+            "    <Name></Name>\n"
+            "    <Enable>false</Enable>\n"
+            "    <RepeatType>1</RepeatType>\n"
+            "    <RepeatDelay>500</RepeatDelay>\n"
+            "    <Hotkey>0</Hotkey>\n"
+            "    <Mode>2</Mode>\n"
+            "    <CommandType>1</CommandType>\n"
+            "    <Inputs>\n"
+            "      <Count>1</Count>\n"
+            "      <Data>00LC000000000000000000</Data>\n"
+            "    </Inputs>\n"
+            "  </Command>\n"
+            "  <Command>\n"
+            "    <Name></Name>\n"
+            "    <Enable>true</Enable>\n"
+            "    <RepeatType>0</RepeatType>\n"
+            "    <RepeatDelay>500</RepeatDelay>\n"
+            "    <Hotkey>0</Hotkey>\n"
+            "    <Mode>0</Mode>\n"
+            "    <CommandType>5</CommandType>\n"
+            "    <ShortCut>\n"
+            "      <Application></Application>\n"
+            "      <Directory></Directory>\n"
+            "    </ShortCut>\n"
+            "  </Command>\n"
+            "  <Command>\n"
+            "    <Name></Name>\n"
+            "    <Enable>true</Enable>\n"
+            "    <RepeatType>0</RepeatType>\n"
+            "    <RepeatDelay>500</RepeatDelay>\n"
+            "    <Hotkey>0</Hotkey>\n"
+            "    <Mode>0</Mode>\n"
+            "    <CommandType>8</CommandType>\n"
+            "    <CommandData>0</CommandData>\n"
+            "  </Command>\n"
+            "</TapwellProfile>\n");
+
+  THookProfile empty;
+  empty.m_ID = ProfileA;
+  empty.m_Name = u"Empty";
+  EXPECT_EQ(WriteProfile(empty).SaveToBytes(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<TapwellProfile version=\"1\">\n"
+            "  <ID>{0123ABCD-4567-89EF-FEDC-BA9876543210}</ID>\n"
+            "  <Name>Empty</Name>\n"
+            "</TapwellProfile>\n");
+}
+
+TEST(ProfileDocument, ReadsHandWrittenDocuments) {
+  // With a byte-order mark, elements in any order, repeated elements, unknown elements
+  // and attributes, missing elements.
+  const std::unique_ptr<THookProfile> profile = ReadText(
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<TapwellProfile version=\"1\" origin=\"hand\">\n"
+      "  <Name>First</Name>\n"
+      "  <ID>{0123abcd-4567-89ef-FEDC-ba9876543210}</ID>\n"
+      "  <ID>{6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF}</ID>\n"
+      "  <Name>Second</Name>\n"
+      "  <Unknown><Name>deep</Name><Command/></Unknown>\n"
+      "  <Command>\n"
+      "    <CommandType>3</CommandType>\n"
+      "    <Text><Text>hi</Text><DelayChar>TRUE</DelayChar></Text>\n"
+      "    <Hotkey>-2147483647</Hotkey>\n"
+      "    <Enable>False</Enable>\n"
+      "    <Enable>true</Enable>\n"
+      "  </Command>\n"
+      "  <Application>C:\\a.exe</Application>\n"
+      "  <Command><CommandType>1</CommandType></Command>\n"
+      "  <Command>\n"
+      "    <CommandType>4</CommandType>\n"
+      "    <Inputs><Data>0ABCDEFGHIJKLMNO000000</Data><Count>1</Count></Inputs>\n"
+      "    <Inputs><Count>0</Count><Data/></Inputs>\n"
+      "  </Command>\n"
+      "  <Command/>\n"
+      "  <Application>D:\\b.exe</Application>\n"
+      "  <Command><CommandType>7</CommandType><CommandData> 4 </CommandData><RepeatDelay>+250</RepeatDelay></Command>\n"
+      "  <Command><CommandType>5</CommandType><ShortCut><Directory>C:\\</Directory></ShortCut></Command>\n"
+      "</TapwellProfile>\n");
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(profile->m_ID, ProfileA);
+  EXPECT_EQ(profile->m_Name, u"First");
+  EXPECT_EQ(profile->m_Applications, (std::vector<std::u16string>{u"C:\\a.exe", u"D:\\b.exe"}));
+  EXPECT_EQ(profile->m_FileNames, (std::vector<std::u16string>{u"a.exe", u"b.exe"}));
+  ASSERT_EQ(profile->m_Items.FCount, 6);
+
+  const THookItem& text = profile->Get(0);
+  EXPECT_FALSE(text.m_Enabled);
+  EXPECT_EQ(text.m_Hotkey.m_Value, 0x80000001u);
+  ASSERT_NE(text.m_Command.m_Text, nullptr);
+  EXPECT_TRUE(text.m_Command.m_Text->m_DelayChar);
+  EXPECT_EQ(text.m_Command.m_Text->m_Delay, 0u) << "a missing Delay is 0, not the model's 100";
+  EXPECT_EQ(text.m_Command.m_Text->m_Text, u"hi");
+
+  const THookItem& noInputs = profile->Get(1);
+  ASSERT_NE(noInputs.m_Command.m_Input, nullptr);
+  EXPECT_EQ(noInputs.m_Command.m_Input->FCount, 0);
+
+  const THookItem& track = profile->Get(2);
+  ASSERT_NE(track.m_Command.m_Input, nullptr);
+  ASSERT_EQ(track.m_Command.m_Input->FCount, 1);
+  const uint8_t* bytes = track.m_Command.m_Input->GetBytes();
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 11),
+            (std::vector<uint8_t>{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0, 0, 0}));
+
+  // Every element missing: 0, false, empty, whatever the model's own defaults are.
+  const THookItem& bare = profile->Get(3);
+  EXPECT_FALSE(bare.m_Enabled);
+  EXPECT_EQ(bare.m_Delay, 0);
+  EXPECT_EQ(bare.m_Command.m_Type, 0);
+  EXPECT_EQ(bare.m_Command.m_Data, 0u);
+  EXPECT_EQ(bare.m_Command.m_Input, nullptr);
+
+  EXPECT_EQ(profile->Get(4).m_Command.m_Data, 4u);
+  EXPECT_EQ(profile->Get(4).m_Delay, 250);
+  ASSERT_NE(profile->Get(5).m_Command.m_ShortCut, nullptr);
+  EXPECT_EQ(profile->Get(5).m_Command.m_ShortCut->m_Application, u"");
+  EXPECT_EQ(profile->Get(5).m_Command.m_ShortCut->m_Directory, u"C:\\");
+}
+
+TEST(ProfileDocument, ReadsEachValueForm) {
+  struct Case {
+    const char* element;
+    const char* text;
+    uint32_t expected;  // the field's 32 bits; booleans as 0 or 1
+  };
+  const Case cases[] = {
+      {"Enable", "true", 1},         {"Enable", "TRUE", 1},           {"Enable", "tRuE", 1},
+      {"Enable", " false ", 0},      {"Enable", "FALSE", 0},          {"Enable", "", 0},
+      {"Hotkey", "-1", 0xFFFFFFFF},  {"Hotkey", "-2147483648", 0x80000000},
+      {"Hotkey", "2147483647", 0x7FFFFFFF}, {"Hotkey", "007", 7},    {"Hotkey", "", 0},
+      {"CommandData", "-2147483647", 0x80000001},
+  };
+  const auto field = [](const THookItem& item, std::string_view element) -> uint32_t {
+    if (element == "Enable") return item.m_Enabled;
+    if (element == "Hotkey") return item.m_Hotkey.m_Value;
+    return static_cast<uint32_t>(item.m_Command.m_Data);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " = \"" + c.text + "\"");
+    const std::unique_ptr<THookProfile> profile = ReadText(
+        Profile("<Command><CommandType>0</CommandType><" + std::string(c.element) + ">" + c.text + "</" +
+                c.element + "></Command>"));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(field(profile->Get(0), c.element), c.expected);
+  }
+}
+
+TEST(ProfileDocument, VersionOtherThanOneYieldsNothing) {
+  for (const char* root : {"<TapwellProfile>", "<TapwellProfile version=\"\">", "<TapwellProfile version=\"0\">",
+                           "<TapwellProfile version=\"2\">", "<TapwellProfile Version=\"1\">"}) {
+    SCOPED_TRACE(root);
+    EXPECT_EQ(ReadText(std::string(root) + "<Name>x</Name></TapwellProfile>"), nullptr);
+  }
+  EXPECT_NE(ReadText("<TapwellProfile version=\" 01 \"/>"), nullptr);
+
+  EXPECT_EQ(ReadGroups(LoadGroupsDocument("<TapwellProfiles version=\"3\"><ID/></TapwellProfiles>").Root()),
+            std::nullopt);
+}
+
+TEST(ProfileDocument, MalformedDocumentsFailWithMessageAndPosition) {
+  struct Case {
+    std::string document;
+    const char* message;
+    const char* position;
+  };
+  const Case cases[] = {
+      {"not a document", "No document element", "(line 1, column 15)"},
+      {Profile("<Name>x</Nam>"), "mismatch", "(line 3, column 10)"},
+      {"\xEF\xBB\xBF<TapwellProfile version=\"1\"></Tapwell>", "mismatch", "(line 1, column 31)"},
+      {"<?xml version=\"1.0\"?>\n<TapwellProfiles version=\"1\"/>", "root element is <TapwellProfiles>",
+       "(line 2, column 2)"},
+      {"<TapwellProfile version=\"one\"/>", "version: \"one\" is not a signed 32-bit", "(line 1, column 2)"},
+      {Profile("<Command>\n<Hotkey>12a</Hotkey></Command>"), "Hotkey: \"12a\"", "(line 4, column 2)"},
+      {Profile("<Command><RepeatDelay>2147483648</RepeatDelay></Command>"), "RepeatDelay: \"2147483648\"",
+       "(line 3, column 11)"},
+      {Profile("<Command><Enable>yes</Enable></Command>"), "Enable: \"yes\" is not \"true\" or \"false\"",
+       "(line 3, column 11)"},
+      {Profile("<ID>6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF</ID>"), "ID: \"6A610EA2", "(line 3, column 2)"},
+      {Profile("<ID>{6A610EA2-F13B-4F3A-95AA-78B8CB20F7E}</ID>"), "braced identifier", "(line 3, column 2)"},
+      {Profile("<ID>{6A610EA2-F13B-4F3A-95AA-78B8CB20F7EG}</ID>"), "braced identifier", "(line 3, column 2)"},
+      {Profile("<ID>{6A610EA2F13B-4F3A-95AA-78B8CB20F7EF0}</ID>"), "braced identifier", "(line 3, column 2)"},
+      // Event lists whose text does not hold Count records: never read past the text.
+      {Profile("<Command><CommandType>1</CommandType>\n<Inputs><Count>2</Count><Data>" + std::string(22, '0') +
+               "</Data></Inputs></Command>"),
+       "Data: 22 characters do not hold the 2 event records", "(line 4, column 26)"},
+      {Profile("<Command><CommandType>4</CommandType><Inputs><Count>-1</Count><Data/></Inputs></Command>"),
+       "the -1 event records", "(line 3, column 64)"},
+      {Profile("<Command><CommandType>4</CommandType><Inputs><Count>2147483647</Count></Inputs></Command>"),
+       "the 2147483647 event records", "(line 3, column 39)"},
+      {Profile("<Command><CommandType>1</CommandType><Inputs><Count>0</Count><Data>0</Data></Inputs></Command>"),
+       "1 characters", "(line 3, column 63)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    const std::string error = ReadError(c.document);
+    EXPECT_THAT(error, HasSubstr(c.message));
+    EXPECT_THAT(error, HasSubstr(c.position));
+  }
+}
+
+// A payload element of another kind is not read: only the one CommandType chooses counts.
+TEST(ProfileDocument, ReadsOnlyThePayloadOfTheCommandKind) {
+  const std::unique_ptr<THookProfile> profile = ReadText(
+      Profile("<Command><CommandType>2</CommandType><CommandData>3</CommandData>"
+              "<Inputs><Count>5</Count></Inputs><Text><Text>x</Text></Text></Command>"));
+  ASSERT_NE(profile, nullptr);
+  const TCommand& command = profile->Get(0).m_Command;
+  EXPECT_EQ(command.m_Data, 3u);
+  EXPECT_EQ(command.m_Input, nullptr);
+  EXPECT_EQ(command.m_Text, nullptr);
+}
+
+TEST(ProfileDocument, CollectionsAddAndInsertInPlace) {
+  TXMLProfileDocument document = NewProfileDocument();
+  TXMLTapwellProfileType root = document.Root();
+  root.Application().Add(u"b");
+  root.Application().Insert(0, u"a");
+  root.Application().Insert(2, u"c");
+  root.CommandList().Add().SetName(u"second");
+  root.CommandList().Insert(0).SetName(u"first");
+  root.SetName(u"n");  // after the collections: children are found by name, order is free
+  EXPECT_THROW(root.Application().Insert(5, u"x"), std::out_of_range);
+  EXPECT_THROW(root.Command(2), std::out_of_range);
+
+  const TXMLTapwellProfileType reread = document.Root();
+  ASSERT_EQ(reread.Application().Count(), 3);
+  EXPECT_EQ(reread.Application().Get(0), u"a");
+  EXPECT_EQ(reread.Application().Get(1), u"b");
+  EXPECT_EQ(reread.Application().Get(2), u"c");
+  ASSERT_EQ(reread.Count(), 2);
+  EXPECT_EQ(reread.Command(0).Name(), u"first");
+  EXPECT_EQ(reread.Command(1).Name(), u"second");
+  EXPECT_EQ(reread.Name(), u"n");
+}
+
+// ---- The event list text ----
+
+TEST(InputDataText, EncodesEachByteLowFourBitsFirst) {
+  TCommandInput input;
+  const uint8_t bytes[11] = {0x00, 0x3C, 0xFF, 0x10, 0xA5};
+  std::memcpy(input.AllocItems(1), bytes, sizeof bytes);
+  EXPECT_EQ(EncodeInputData(input), u"00LCOO0AEJ000000000000");
+
+  TCommandInput three;
+  three.AllocItems(3);
+  EXPECT_EQ(EncodeInputData(three).size(), 66u);
+  EXPECT_EQ(EncodeInputData(TCommandInput()), u"");
+}
+
+TEST(InputDataText, DecodesOnlyTheLowFourBitsOfEachUnit) {
+  TCommandInput original;
+  original.Add(Event(0x12345678, 0x9ABC, 1, 0xDEF0, 0x0F, 0xF0));
+  original.Add(Event(0xFFFFFFFF, 0, 0, 0xFFFF, 0xFF, 0x01));
+  std::u16string text = EncodeInputData(original);
+  // Characters outside the alphabet that share its low four bits decode the same.
+  for (char16_t& c : text) c = static_cast<char16_t>(c ^ 0x5530);
+
+  TCommandInput decoded;
+  ASSERT_TRUE(DecodeInputData(text, 2, decoded));
+  ExpectSameEvents(decoded, original);
+}
+
+TEST(InputDataText, RefusesATextThatDoesNotHoldCountRecords) {
+  struct Case {
+    int32_t count;
+    std::size_t length;
+  };
+  const Case cases[] = {{-1, 0}, {-1, 22}, {1, 0}, {1, 21}, {1, 23}, {2, 22}, {0, 1},
+                        {std::numeric_limits<int32_t>::max(), 22}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " records in " + std::to_string(c.length) + " characters");
+    TCommandInput input;
+    input.Add(Event(7, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(DecodeInputData(std::u16string(c.length, u'A'), c.count, input));
+    EXPECT_EQ(input.FCount, 1) << "left untouched";
+  }
+  TCommandInput empty;
+  empty.Add(Event(7, 0, 0, 0, 0, 0));
+  EXPECT_TRUE(DecodeInputData(u"", 0, empty));
+  EXPECT_EQ(empty.FCount, 0);
+}
+
+// ---- The index ----
+
+TEST(GroupsDocument, WritesAndReadsIdentifiersInOrder) {
+  const std::vector<TGUID> ids{ProfileB, ProfileA, DefaultProfileID};
+  const std::string bytes = WriteGroups(ids).SaveToBytes();
+  EXPECT_EQ(bytes,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<TapwellProfiles version=\"1\">\n"
+            "  <ID>{FFFFFFFF-0000-A0A0-0001-0203040506FF}</ID>\n"
+            "  <ID>{0123ABCD-4567-89EF-FEDC-BA9876543210}</ID>\n"
+            "  <ID>{6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF}</ID>\n"
+            "</TapwellProfiles>\n");
+  EXPECT_EQ(ReadGroups(LoadGroupsDocument(bytes).Root()), ids);
+
+  // By hand: lower-case digits, other elements between, no declaration.
+  EXPECT_EQ(ReadGroups(LoadGroupsDocument("<TapwellProfiles version='1'><ID>{ffffffff-0000-a0a0-0001-0203040506ff}"
+                                          "</ID><Name>x</Name><ID> {0123ABCD-4567-89EF-FEDC-BA9876543210} </ID>"
+                                          "</TapwellProfiles>")
+                           .Root()),
+            (std::vector<TGUID>{ProfileB, ProfileA}));
+
+  try {
+    ReadGroups(LoadGroupsDocument("<TapwellProfiles version='1'>\n<ID>../../etc/passwd</ID></TapwellProfiles>").Root());
+    ADD_FAILURE() << "an ID not in the braced form must fail";
+  } catch (const EXMLDocumentError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("ID: \"../../etc/passwd\""));
+  }
+}
+
+}  // namespace
