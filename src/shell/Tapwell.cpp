@@ -2,9 +2,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <exception>
+
+#include "platform/FileSystem.h"
+#include "resources/Language.h"
+#include "shell/Functions.h"
+
 namespace {
 
-constexpr wchar_t kProductTitle[] = L"Corvanta Tapwell";
 constexpr wchar_t kMainWindowClass[] = L"TapwellMainWindow";
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -30,15 +35,32 @@ bool RegisterMainWindowClass(HINSTANCE instance) {
   return RegisterClassExW(&windowClass) != 0;
 }
 
+// The folders, then the texts: every window after this needs them, so a language file that
+// cannot be used ends the program here, with the reason, before any window opens.
+bool StartEnvironment() {
+  InitPaths();
+  try {
+    LoadLanguage(ResourceDir() + std::u16string(LanguageFileName), CommandLineArguments(), SystemLanguageCode());
+  } catch (const std::exception& error) {
+    AppMessageBox(Utf8ToUtf16(error.what()), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  if (!StartEnvironment()) {
+    return 1;
+  }
   if (!RegisterMainWindowClass(instance)) {
     return 1;
   }
-  HWND window = CreateWindowExW(0, kMainWindowClass, kProductTitle,
+  const std::wstring title = ToWide(ProductTitle);
+  HWND window = CreateWindowExW(0, kMainWindowClass, title.c_str(),
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                 CW_USEDEFAULT, CW_USEDEFAULT, 780, 520, nullptr, nullptr,
                                 instance, nullptr);

@@ -1,0 +1,66 @@
+#pragma once
+// What the program asks of its environment: its folders, whether visual themes are on,
+// its title and version, and its command line. Windows only; paths are UTF-16 like the
+// rest of the program's text, and every folder ends with a path separator.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A build setting: the caption of every message box and dialog, and the tray balloon's title.
+#ifndef TAPWELL_PRODUCT_TITLE
+#define TAPWELL_PRODUCT_TITLE u"Corvanta Tapwell"
+#endif
+inline constexpr std::u16string_view ProductTitle = TAPWELL_PRODUCT_TITLE;
+
+// Computes the folders, creates the data folder (its last level only; failure is left to
+// the later writes to report) and reads whether themes are on. Runs once, before any file
+// is read; the values below stay as they are afterwards.
+void InitPaths();
+// The program file's folder: help pages.
+const std::u16string& AppDir();
+// AppDir + "Resource\": the language file and the pictures.
+const std::u16string& ResourceDir();
+// The user's temporary folder, as GetTempPathW gives it.
+const std::u16string& TempDir();
+// Documents + "\Corvanta Tapwell\": profiles, profile index, configuration. With no
+// Documents folder it is "\Corvanta Tapwell\" on the current drive.
+const std::u16string& DataDir();
+bool ThemesEnabled();
+
+// The rule behind ThemesEnabled: never before Windows 6.0; otherwise on unless the
+// ThemeManager key cannot be opened (`themeActive` empty) or its ThemeActive value is "0"
+// (a missing value reads as the empty text, so it counts as on).
+bool ThemesEnabledFor(uint32_t windowsMajorVersion, const std::optional<std::u16string>& themeActive);
+
+// MessageBoxW over the active window with ProductTitle as caption; `flags` and the result
+// are MessageBoxW's (16 error icon, 305 OK/Cancel with warning icon and Cancel default; 1 OK).
+int AppMessageBox(std::u16string_view text, uint32_t flags);
+
+// The program file's version resource as "major.minor.release.build"; "0.0.0.0" without one.
+std::u16string GetVersionText();
+std::u16string GetFileVersionText(const std::u16string& fileName);
+// The four numbers of a fixed file version (its most and least significant halves).
+std::u16string VersionText(uint32_t mostSignificant, uint32_t leastSignificant);
+
+// The program's command-line arguments, the program name left out.
+std::vector<std::u16string> CommandLineArguments();
+// True when one of the arguments is "/StartUp" in any letter case; "/StartUp=1" is not.
+bool IsStartUpLaunch();
+bool IsStartUpLaunch(std::span<const std::u16string> args);
+
+// The ISO 639 name of the system default locale's language ("en", "de", ...): what chooses
+// the language when the command line does not.
+std::u16string SystemLanguageCode();
+
+// Windows' wide text is UTF-16, the same units as the program's text.
+inline std::wstring ToWide(std::u16string_view text) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  return std::wstring(text.begin(), text.end());
+}
+inline std::u16string FromWide(std::wstring_view text) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  return std::u16string(text.begin(), text.end());
+}
