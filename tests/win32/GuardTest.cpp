@@ -1,59 +1,103 @@
-// The instance guard library, loaded the way the program's loader sees it.
+// The instance guard library: its export table as the loader sees it, and the block it
+// shares between processes, observed through probe processes (this test process never
+// calls the guard itself, so it never counts as an instance).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-using InstanceGuardFn = LONG(WINAPI*)(HWND*);
-using SetInstanceWindowFn = HWND(WINAPI*)(HWND);
-
-class GuardLibrary : public ::testing::Test {
-protected:
-  void SetUp() override {
-    m_Library = LoadLibraryW(L"Tapwell.dll");
-    ASSERT_NE(m_Library, nullptr);
-  }
-  void TearDown() override {
-    if (m_Library != nullptr) FreeLibrary(m_Library);
-  }
-  FARPROC Ordinal(WORD number) const {
-    return GetProcAddress(m_Library, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(number)));
-  }
-  // Entry points come back untyped; pass through the generic function type to retype them.
-  template <typename Fn>
-  Fn OrdinalAs(WORD number) const {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(Ordinal(number)));
-  }
-  HMODULE m_Library = nullptr;
-};
-
-TEST_F(GuardLibrary, ExportsItsTwoEntryPointsByOrdinalOnly) {
-  EXPECT_NE(Ordinal(1), nullptr);
-  EXPECT_NE(Ordinal(2), nullptr);
-  EXPECT_EQ(GetProcAddress(m_Library, "InstanceGuard"), nullptr);
-  EXPECT_EQ(GetProcAddress(m_Library, "SetInstanceWindow"), nullptr);
+std::wstring BinFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, length);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
-TEST_F(GuardLibrary, CountsCallsAndHandsOverThePublishedWindow) {
-  auto instanceGuard = OrdinalAs<InstanceGuardFn>(1);
-  auto setInstanceWindow = OrdinalAs<SetInstanceWindowFn>(2);
-  ASSERT_NE(instanceGuard, nullptr);
-  ASSERT_NE(setInstanceWindow, nullptr);
+// A started probe process; the destructor waits for it and closes its handles.
+class TProbe {
+public:
+  explicit TProbe(const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + BinFolder() + L"tapwell_guard_probe.exe\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_Process)) {
+      CloseHandle(m_Process.hThread);
+      m_Started = true;
+    }
+  }
+  ~TProbe() {
+    if (m_Started) {
+      WaitForSingleObject(m_Process.hProcess, 30000);
+      CloseHandle(m_Process.hProcess);
+    }
+  }
+  bool Started() const { return m_Started; }
+  DWORD ExitCode() {
+    if (WaitForSingleObject(m_Process.hProcess, 30000) != WAIT_OBJECT_0) return 0xFFFFFFFF;
+    DWORD code = 0;
+    GetExitCodeProcess(m_Process.hProcess, &code);
+    return code;
+  }
 
-  HWND published = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0xDEAD));
-  HWND seen = published;
-  const LONG first = instanceGuard(&seen);
-  EXPECT_EQ(seen, nullptr) << "nothing was published yet";
-  EXPECT_EQ(instanceGuard(&seen), first + 1);
+private:
+  PROCESS_INFORMATION m_Process{};
+  bool m_Started = false;
+};
 
-  EXPECT_EQ(setInstanceWindow(published), published);
-  EXPECT_EQ(instanceGuard(&seen), first + 2);
-  EXPECT_EQ(seen, published);
+// Runs a probe to its end: the instance count it saw, plus 1000 when it saw the holder's window.
+DWORD RunProbe() {
+  TProbe probe(L"");
+  return probe.Started() ? probe.ExitCode() : 0xFFFFFFFF;
+}
 
+bool MutexExists() {
   HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"CorvantaTapwellMutex");
-  EXPECT_NE(mutex, nullptr) << "the named mutex exists while an instance runs";
-  if (mutex != nullptr) CloseHandle(mutex);
+  if (mutex == nullptr) return false;
+  CloseHandle(mutex);
+  return true;
+}
+
+TEST(GuardLibrary, ExportsItsTwoEntryPointsByOrdinalOnly) {
+  HMODULE library = LoadLibraryW(L"Tapwell.dll");
+  ASSERT_NE(library, nullptr);
+  const auto ordinal = [library](WORD number) {
+    return GetProcAddress(library, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(number)));
+  };
+  EXPECT_NE(ordinal(1), nullptr);
+  EXPECT_NE(ordinal(2), nullptr);
+  EXPECT_EQ(GetProcAddress(library, "InstanceGuard"), nullptr);
+  EXPECT_EQ(GetProcAddress(library, "SetInstanceWindow"), nullptr);
+  FreeLibrary(library);
+}
+
+TEST(GuardAcrossProcesses, CountsInstancesWhileOneLivesAndStartsOverAfterwards) {
+  const std::wstring name = L"TapwellGuardTest" + std::to_wstring(GetCurrentProcessId());
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (name + L".ready").c_str());
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, (name + L".release").c_str());
+  ASSERT_NE(ready, nullptr);
+  ASSERT_NE(release, nullptr);
+  EXPECT_FALSE(MutexExists()) << "no instance runs yet";
+  {
+    TProbe holder(L"hold " + name);
+    ASSERT_TRUE(holder.Started());
+    ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
+
+    EXPECT_TRUE(MutexExists()) << "the mutex lives as long as an instance does";
+    // Each later caller sees the next count and the window the holder published.
+    EXPECT_EQ(RunProbe(), 1000u + 2);
+    EXPECT_EQ(RunProbe(), 1000u + 3);
+
+    SetEvent(release);
+    EXPECT_EQ(holder.ExitCode(), 1u) << "the first caller sees 1";
+  }
+  EXPECT_FALSE(MutexExists()) << "the mutex ends with the last instance";
+  // The shared block ended with its last process: a new first caller sees 1 and no window.
+  EXPECT_EQ(RunProbe(), 1u);
+  CloseHandle(ready);
+  CloseHandle(release);
 }
 
 }  // namespace
