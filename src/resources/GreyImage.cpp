@@ -1,0 +1,5 @@
+#include "resources/GreyImage.h"
+
+void MakeGreyPixels(std::span<uint32_t> pixels) {
+  for (uint32_t& pixel : pixels) pixel = GreyPixel(pixel);
+}
