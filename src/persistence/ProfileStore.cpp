@@ -93,23 +93,8 @@ void TProfileStore::LoadListedProfile(THookProfileList& List, const TGUID& ID, T
 }
 
 bool TProfileStore::KeepAside(const std::filesystem::path& Path, std::u16string Reason, TProfileLoadReport& Report) {
-  TUnreadableFile entry{Path, std::move(Reason), {}, {}};
-  // A file kept aside by an earlier start is never replaced: the next free name is used.
-  std::filesystem::path target;
-  for (int number = 1; number <= 1000; ++number) {
-    std::filesystem::path candidate = Path;
-    candidate += number == 1 ? std::string(".unreadable") : ".unreadable-" + std::to_string(number);
-    if (!FFileSystem.FileExists(candidate)) {
-      target = std::move(candidate);
-      break;
-    }
-  }
-  TFileResult moved = target.empty() ? TFileResult::Failure(u"no free name to keep the file aside")
-                                     : FFileSystem.RenameFile(Path, target);
-  if (moved.Ok) entry.KeptAs = std::move(target);
-  else entry.KeepError = std::move(moved.Error);
-  Report.Unreadable.push_back(std::move(entry));
-  return moved.Ok;
+  Report.Unreadable.push_back(KeepFileAside(FFileSystem, Path, std::move(Reason)));
+  return !Report.Unreadable.back().KeptAs.empty();
 }
 
 std::unique_ptr<THookProfile> TProfileStore::NewDefaultProfile(const std::u16string& Name) const {

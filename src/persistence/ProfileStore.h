@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/ProfileDefines.h"
+#include "persistence/UnreadableFile.h"
 #include "platform/FileSystem.h"
 
 // Gives a profile its picture after it has been read or created (the icon rule belongs
@@ -29,14 +30,6 @@ struct TProfileFileResult {
   // why the file is not a readable profile document (the system's text, or the reader's
   // message with line and column).
   std::u16string Error;
-};
-
-// A file that could not be read at start-up.
-struct TUnreadableFile {
-  std::filesystem::path Path;    // the file as the store looked for it
-  std::u16string Reason;         // the system's text, or the reader's message with line and column
-  std::filesystem::path KeptAs;  // where the file was moved to keep it; empty when it could not be moved
-  std::u16string KeepError;      // why it could not be moved (it then stays in place, never written over)
 };
 
 // What the caller tells the user, once, after start-up. Empty when all went well.

@@ -1,0 +1,86 @@
+#include "shell/XMLConfigure.h"
+
+#include <utility>
+
+#include "model/HotKeyUtils.h"
+#include "model/VirtualKeyUtils.h"
+
+TConfigures Configures;
+
+TXMLConfigureDocument LoadConfigureDocument(std::string_view Bytes) {
+  TXMLConfigureDocument document;
+  LoadXMLDocument(document.FDocument, Bytes, "TapwellConfigure");
+  return document;
+}
+
+TXMLConfigureDocument NewConfigureDocument() {
+  TXMLConfigureDocument document;
+  NewXMLDocument(document.FDocument, "TapwellConfigure");
+  return document;
+}
+
+std::optional<TConfigures> ReadConfigures(const TXMLTapwellConfigureType& Root) {
+  if (Root.Version() != 1) return std::nullopt;
+  TConfigures settings;
+  settings.StartUp = Root.StartUp();
+  settings.Tray = Root.Tray();
+  settings.BalloonHintCount = Root.BalloonHintCount();
+  settings.Mutikey = Root.Mutikey();
+  settings.Record = Root.Record();
+  settings.RecordHotkey = Root.RecordHotkey();
+  settings.SystemStyle = Root.SystemStyle();
+  return settings;
+}
+
+TXMLConfigureDocument WriteConfigures(const TConfigures& Settings) {
+  TXMLConfigureDocument document = NewConfigureDocument();
+  TXMLTapwellConfigureType root = document.Root();
+  root.SetVersion(1);
+  root.SetStartUp(Settings.StartUp);
+  root.SetTray(Settings.Tray);
+  root.SetMutikey(Settings.Mutikey);
+  root.SetRecord(Settings.Record);
+  root.SetRecordHotkey(Settings.RecordHotkey);
+  root.SetBalloonHintCount(Settings.BalloonHintCount);
+  root.SetSystemStyle(Settings.SystemStyle);
+  return document;
+}
+
+TConfigureStore::TConfigureStore(TFileSystem& FileSystem, std::filesystem::path DataDir)
+    : FFileSystem(FileSystem), FDataDir(std::move(DataDir)) {}
+
+std::optional<TUnreadableFile> TConfigureStore::Load(TConfigures& Settings) {
+  Settings = TConfigures{};
+  const std::filesystem::path path = FilePath();
+  if (!FFileSystem.FileExists(path)) return std::nullopt;
+  const TFileContents contents = FFileSystem.ReadWholeFile(path);
+  std::u16string reason = contents.Error;
+  if (contents.Ok) {
+    try {
+      // All or nothing: a fault halfway leaves every setting at its first-run value.
+      if (std::optional<TConfigures> read = ReadConfigures(LoadConfigureDocument(contents.Bytes).Root())) {
+        Settings = std::move(*read);
+      }
+      return std::nullopt;
+    } catch (const EXMLDocumentError& error) {
+      reason = DescribeXMLError(error, contents.Bytes);
+    }
+  }
+  TUnreadableFile unreadable = KeepFileAside(FFileSystem, path, std::move(reason));
+  FLeftInPlace = unreadable.KeptAs.empty();
+  return unreadable;
+}
+
+TConfigureSaveResult TConfigureStore::Save(const TConfigures& Settings) const {
+  if (FLeftInPlace) return {};
+  if (TFileResult made = FFileSystem.MakeDirectories(FDataDir); !made.Ok) return {false, std::move(made.Error)};
+  TFileResult saved = FFileSystem.WriteFileAtomically(FilePath(), WriteConfigures(Settings).SaveToBytes());
+  return {saved.Ok, std::move(saved.Error)};
+}
+
+void ApplyRecordHotkeyDefault(TConfigures& Settings) {
+  constexpr uint32_t VkF12 = 123;
+  uint32_t& code = Settings.RecordHotkey;
+  if ((code & TriggerMask) != 0) return;
+  code = (code & ~(VirtualKeyMask | KeyPartMask)) | (VkF12 << 12) | (VirtualKeyScanCodes[VkF12] & KeyPartMask);
+}

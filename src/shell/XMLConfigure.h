@@ -1,0 +1,119 @@
+#pragma once
+// The program's settings and their file, Configures.xml in the data folder: read once at
+// start-up, written once at exit, changed in memory in between.
+//
+//   <TapwellConfigure version="1">
+//     <StartUp/> <Tray/> <Mutikey/> <Record/> <RecordHotkey/> <BalloonHintCount/> <SystemStyle/>
+//   </TapwellConfigure>
+//
+// Portable: the caller passes the data folder and the file system.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "persistence/UnreadableFile.h"
+#include "persistence/XMLNode.h"
+#include "platform/FileSystem.h"
+
+// Bits of TConfigures::Mutikey, the multi-key recording options.
+inline constexpr int32_t MutikeyRecordDelays = 1;
+inline constexpr int32_t MutikeyHookWindow = 4;
+// Bits of TConfigures::Record, the recording options. RecordMouseMove only ever comes
+// together with RecordMouse.
+inline constexpr int32_t RecordKeys = 1;
+inline constexpr int32_t RecordMouse = 4;
+inline constexpr int32_t RecordMouseMove = 8;
+
+// The settings, with the values of a first run.
+struct TConfigures {
+  bool StartUp = true;           // run at log-on, as last confirmed in the options dialog
+  bool Tray = true;              // minimising hides the main window behind the tray icon
+  int32_t BalloonHintCount = 0;  // tray balloons shown so far; none once it reaches 10
+  int32_t Mutikey = 0;
+  int32_t Record = RecordKeys | RecordMouse;
+  uint32_t RecordHotkey = 0;     // a TKeyUtil code; 0 becomes F12 (ApplyRecordHotkeyDefault)
+  std::u16string SystemStyle = u"Cyan Night";
+
+  friend bool operator==(const TConfigures&, const TConfigures&) = default;
+};
+
+// The program's settings: main thread only, read and changed directly by the windows that
+// own them.
+extern TConfigures Configures;
+
+inline constexpr std::string_view ConfigureFileName = "Configures.xml";
+
+// <TapwellConfigure>
+class TXMLTapwellConfigureType : public TXMLNode {
+public:
+  using TXMLNode::TXMLNode;
+  int32_t Version() const { return ReadAttribute<int32_t>("version"); }
+  void SetVersion(int32_t Value) { WriteAttribute("version", Value); }
+  bool StartUp() const { return ReadChild<bool>("StartUp"); }
+  void SetStartUp(bool Value) { WriteChild("StartUp", Value); }
+  bool Tray() const { return ReadChild<bool>("Tray"); }
+  void SetTray(bool Value) { WriteChild("Tray", Value); }
+  int32_t Mutikey() const { return ReadChild<int32_t>("Mutikey"); }
+  void SetMutikey(int32_t Value) { WriteChild("Mutikey", Value); }
+  int32_t Record() const { return ReadChild<int32_t>("Record"); }
+  void SetRecord(int32_t Value) { WriteChild("Record", Value); }
+  uint32_t RecordHotkey() const { return ReadChild<uint32_t>("RecordHotkey"); }
+  void SetRecordHotkey(uint32_t Value) { WriteChild("RecordHotkey", Value); }
+  int32_t BalloonHintCount() const { return ReadChild<int32_t>("BalloonHintCount"); }
+  void SetBalloonHintCount(int32_t Value) { WriteChild("BalloonHintCount", Value); }
+  std::u16string SystemStyle() const { return ReadChild<std::u16string>("SystemStyle"); }
+  void SetSystemStyle(const std::u16string& Value) { WriteChild("SystemStyle", Value); }
+};
+
+using TXMLConfigureDocument = TXMLDocument<TXMLTapwellConfigureType>;
+
+// The document in Bytes (the file's content). Throws EXMLDocumentError when it is not
+// well-formed or its root is not <TapwellConfigure>.
+TXMLConfigureDocument LoadConfigureDocument(std::string_view Bytes);
+// The declaration and an empty <TapwellConfigure> root.
+TXMLConfigureDocument NewConfigureDocument();
+
+// The settings in the document; nothing when its version does not read as 1. A missing
+// element reads as false, 0 or the empty text, not as the first-run value. Throws
+// EXMLDocumentError for a value not in its form.
+std::optional<TConfigures> ReadConfigures(const TXMLTapwellConfigureType& Root);
+// A new document holding Settings, version 1, elements in the file's order.
+TXMLConfigureDocument WriteConfigures(const TConfigures& Settings);
+
+struct TConfigureSaveResult {
+  bool Written = false;
+  // Why not: the system's text. Empty when the file was left alone on purpose (unreadable
+  // at start-up and it could not be moved aside; the load already reported it).
+  std::u16string Error;
+};
+
+// The file. One per run: Load at start-up, Save at exit.
+class TConfigureStore {
+public:
+  // The file system must outlive the store.
+  TConfigureStore(TFileSystem& FileSystem, std::filesystem::path DataDir);
+
+  std::filesystem::path FilePath() const { return FDataDir / ConfigureFileName; }
+
+  // Sets Settings from the file. No file, or a version other than 1: the first-run values,
+  // silently. A file that cannot be read: the first-run values, and the file is moved
+  // aside (…".unreadable") so that the save at exit cannot overwrite it; the result says
+  // which file and why, for the caller to tell the user once.
+  std::optional<TUnreadableFile> Load(TConfigures& Settings);
+  // Replaces the file atomically with Settings, creating the data folder when needed.
+  TConfigureSaveResult Save(const TConfigures& Settings) const;
+
+private:
+  TFileSystem& FFileSystem;
+  std::filesystem::path FDataDir;
+  bool FLeftInPlace = false;  // unreadable and not moved aside: never written over
+};
+
+// The recording hotkey's first-run value, F12, which needs the key tables: when the code
+// has no key part, modifier or mouse flag (masked with the trigger mask it is 0), its
+// virtual key becomes F12 and its key part F12's key on this layout; other bits stay.
+// Start-up calls it right after building the key tables, so a file holding 0 (or only a
+// virtual key) gives F12 too.
+void ApplyRecordHotkeyDefault(TConfigures& Settings);

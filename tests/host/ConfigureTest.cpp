@@ -1,0 +1,244 @@
+#include "shell/XMLConfigure.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "FakePlatform.h"
+#include "model/VirtualKeyUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// F12 on the fake US layout: virtual key 123, key part 0x58.
+constexpr uint32_t F12Code = (123u << 12) | 0x58;
+
+std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
+
+// A real folder of its own per test, removed afterwards.
+class ConfigureFile : public testing::Test {
+protected:
+  void SetUp() override {
+    m_Dir = fs::temp_directory_path() / ("tapwell-configure-" + std::to_string(::getpid()) + "-" +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_Dir);
+    fs::create_directories(m_Dir);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(m_Dir, ignored);
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(m_Dir / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream file(m_Dir / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_Dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path m_Dir;
+  std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
+};
+
+TEST_F(ConfigureFile, FirstRunHasTheDefaultsAndWritesAllSevenElementsInOrder) {
+  TConfigureStore store(*m_FileSystem, m_Dir / "new folder");
+  TConfigures settings;
+  settings.Tray = false;  // whatever was there before
+  EXPECT_FALSE(store.Load(settings));
+  EXPECT_EQ(settings, TConfigures{});
+  EXPECT_TRUE(settings.StartUp);
+  EXPECT_TRUE(settings.Tray);
+  EXPECT_EQ(settings.Record, RecordKeys | RecordMouse);
+  EXPECT_EQ(settings.SystemStyle, u"Cyan Night");
+
+  TFakePlatform layout;
+  InitKeyTables(layout);
+  ApplyRecordHotkeyDefault(settings);
+  EXPECT_EQ(settings.RecordHotkey, F12Code);
+
+  const TConfigureSaveResult saved = store.Save(settings);
+  EXPECT_TRUE(saved.Written) << Narrow(saved.Error);
+  const std::string text = Read("new folder/Configures.xml");
+  const TXMLConfigureDocument document = LoadConfigureDocument(text);
+  std::vector<std::string> names;
+  for (const pugi::xml_node child : document.Root().Node().children()) names.emplace_back(child.name());
+  EXPECT_THAT(names, ElementsAre("StartUp", "Tray", "Mutikey", "Record", "RecordHotkey", "BalloonHintCount",
+                                 "SystemStyle"));
+  EXPECT_THAT(text, HasSubstr("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+  EXPECT_THAT(text, HasSubstr("<TapwellConfigure version=\"1\">"));
+  EXPECT_THAT(text, HasSubstr("<RecordHotkey>503896</RecordHotkey>"));
+}
+
+TEST_F(ConfigureFile, ReadsWhatTheFileHoldsAndNotTheDefaultsForMissingElements) {
+  TConfigures all;
+  all.StartUp = false;
+  all.BalloonHintCount = 10;
+  all.Mutikey = MutikeyRecordDelays | MutikeyHookWindow;
+  all.Record = RecordKeys | RecordMouse | RecordMouseMove;
+  all.RecordHotkey = 0x80200002;  // Ctrl + right mouse button: negative in the file
+  all.SystemStyle = u"Ünïcode Style";
+  TConfigures missingOnes;  // what a file holding only <StartUp>true</StartUp> gives
+  missingOnes.StartUp = true;
+  missingOnes.Tray = false;
+  missingOnes.Record = 0;
+  missingOnes.SystemStyle.clear();
+
+  const struct {
+    const char* name;
+    std::string document;
+    TConfigures expected;
+  } cases[] = {
+      {"everything", WriteConfigures(all).SaveToBytes(), all},
+      {"no version", "<TapwellConfigure><Tray>false</Tray></TapwellConfigure>", TConfigures{}},
+      {"version 2", "<TapwellConfigure version=\"2\"><Tray>false</Tray></TapwellConfigure>", TConfigures{}},
+      {"only StartUp", "<TapwellConfigure version=\"1\"><StartUp>true</StartUp></TapwellConfigure>", missingOnes},
+      {"empty elements",
+       "<TapwellConfigure version=\"1\"><StartUp>true</StartUp><Tray/><Record> </Record><SystemStyle/>"
+       "</TapwellConfigure>",
+       missingOnes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("Configures.xml", c.document);
+    TConfigureStore store(*m_FileSystem, m_Dir);
+    TConfigures settings;
+    EXPECT_FALSE(store.Load(settings));
+    EXPECT_EQ(settings, c.expected);
+  }
+  EXPECT_THAT(Files(), ElementsAre("Configures.xml"));
+}
+
+TEST_F(ConfigureFile, UnreadableFileGivesTheDefaultsIsReportedAndKeptAside) {
+  const struct {
+    const char* name;
+    std::string document;
+    const char* reason;
+  } cases[] = {
+      {"not well-formed", "<TapwellConfigure version=\"1\">\n<Tray>false</Tray>\n<Record>", "(line 3, column"},
+      {"another root", "<TapwellProfiles version=\"1\"/>", "not <TapwellConfigure>"},
+      {"value not in its form",
+       "<TapwellConfigure version=\"1\"><StartUp>false</StartUp><Tray>yes</Tray></TapwellConfigure>",
+       "Tray: \"yes\""},
+      {"version not a number", "<TapwellConfigure version=\"one\"/>", "version"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_Dir);
+    fs::create_directories(m_Dir);
+    Write("Configures.xml", c.document);
+
+    TConfigureStore store(*m_FileSystem, m_Dir);
+    TConfigures settings;
+    settings.Mutikey = 99;
+    const std::optional<TUnreadableFile> unreadable = store.Load(settings);
+    EXPECT_EQ(settings, TConfigures{});  // StartUp stays true: nothing of a bad file is taken
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->Path, m_Dir / "Configures.xml");
+    EXPECT_THAT(Narrow(unreadable->Reason), HasSubstr(c.reason));
+    EXPECT_EQ(unreadable->KeptAs, m_Dir / "Configures.xml.unreadable");
+    EXPECT_EQ(Read("Configures.xml.unreadable"), c.document);
+
+    EXPECT_TRUE(store.Save(settings).Written);
+    EXPECT_EQ(ReadConfigures(LoadConfigureDocument(Read("Configures.xml")).Root()), TConfigures{});
+    EXPECT_EQ(Read("Configures.xml.unreadable"), c.document);
+  }
+}
+
+// Passes everything to the real file system, except what the test makes fail.
+class TFailingFileSystem final : public TFileSystem {
+public:
+  explicit TFailingFileSystem(TFileSystem& real) : FReal(real) {}
+  bool FileExists(const fs::path& path) override { return FReal.FileExists(path); }
+  TFileContents ReadWholeFile(const fs::path& path) override { return FReal.ReadWholeFile(path); }
+  TFileResult WriteFileAtomically(const fs::path& path, std::string_view bytes) override {
+    ++m_Writes;
+    return m_FailWrites ? TFileResult::Failure(u"No space left on device") : FReal.WriteFileAtomically(path, bytes);
+  }
+  TFileResult MakeDirectories(const fs::path& path) override { return FReal.MakeDirectories(path); }
+  TFileResult RenameFile(const fs::path& from, const fs::path& to) override {
+    return m_FailRenames ? TFileResult::Failure(u"Access is denied.") : FReal.RenameFile(from, to);
+  }
+
+  bool m_FailWrites = false;
+  bool m_FailRenames = false;
+  int m_Writes = 0;
+
+private:
+  TFileSystem& FReal;
+};
+
+TEST_F(ConfigureFile, UnreadableFileThatCannotBeMovedIsNeverWrittenOver) {
+  TFailingFileSystem fileSystem(*m_FileSystem);
+  fileSystem.m_FailRenames = true;
+  Write("Configures.xml", "<TapwellConfigure");
+  TConfigureStore store(fileSystem, m_Dir);
+  TConfigures settings;
+  const std::optional<TUnreadableFile> unreadable = store.Load(settings);
+  ASSERT_TRUE(unreadable);
+  EXPECT_TRUE(unreadable->KeptAs.empty());
+  EXPECT_EQ(unreadable->KeepError, u"Access is denied.");
+
+  const TConfigureSaveResult saved = store.Save(settings);
+  EXPECT_FALSE(saved.Written);
+  EXPECT_TRUE(saved.Error.empty());  // already reported at start-up
+  EXPECT_EQ(fileSystem.m_Writes, 0);
+  EXPECT_EQ(Read("Configures.xml"), "<TapwellConfigure");
+}
+
+TEST_F(ConfigureFile, SaveReplacesTheFileAtomicallyAndReportsAFailure) {
+  TFailingFileSystem fileSystem(*m_FileSystem);
+  TConfigureStore store(fileSystem, m_Dir);
+  TConfigures settings;
+  settings.BalloonHintCount = 3;
+  ASSERT_TRUE(store.Save(settings).Written);
+  EXPECT_EQ(fileSystem.m_Writes, 1);
+
+  fileSystem.m_FailWrites = true;
+  settings.BalloonHintCount = 4;
+  const TConfigureSaveResult saved = store.Save(settings);
+  EXPECT_FALSE(saved.Written);
+  EXPECT_EQ(saved.Error, u"No space left on device");
+  TConfigures read;
+  EXPECT_FALSE(store.Load(read));
+  EXPECT_EQ(read.BalloonHintCount, 3);
+}
+
+TEST(RecordHotkeyDefault, BecomesF12OnlyWhenTheCodeHasNoKeyModifierOrMouseFlag) {
+  TFakePlatform layout;
+  InitKeyTables(layout);
+  const struct {
+    const char* name;
+    uint32_t stored, expected;
+  } cases[] = {
+      {"nothing", 0, F12Code},
+      {"a virtual key only", 0x41000, F12Code},
+      {"bits outside the code's fields stay", 0x7F000E00, 0x7F000E00 | F12Code},
+      {"modifiers only", ModifierControl | ModifierShift, ModifierControl | ModifierShift},
+      {"a key", (0x41u << 12) | 0x1E, (0x41u << 12) | 0x1E},
+      {"a key part without virtual key", 0x1E, 0x1E},
+      {"the mouse flag alone", MouseFlag, MouseFlag},
+      {"a mouse button", MouseFlag | 4, MouseFlag | 4},
+  };
+  for (const auto& c : cases) {
+    TConfigures settings;
+    settings.RecordHotkey = c.stored;
+    ApplyRecordHotkeyDefault(settings);
+    EXPECT_EQ(settings.RecordHotkey, c.expected) << c.name;
+  }
+}
+
+}  // namespace
