@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 
 #include "platform/InputRecords.h"
@@ -110,4 +111,22 @@ struct TInputMessage {
   uint32_t Msg = 0;
   std::uintptr_t wParam = 0;
   std::intptr_t lParam = 0;
+};
+
+// The binding of the system's input functions (SendInput, SetWindowsHookExW,
+// UnhookWindowsHookEx) checks each step at start-up; a failed check ends the program before
+// any window opens, with the text "Assertion failure (ui\CommonDefine, line <line>)".
+// The lines name the steps: the user library, then each of the three entry points.
+inline constexpr int InputApiLibraryLine = 167;
+inline constexpr int InputApiSendInputLine = 169;
+inline constexpr int InputApiSetHookLine = 171;
+inline constexpr int InputApiUnhookLine = 173;
+
+class EAssertionFailed : public std::runtime_error {
+public:
+  explicit EAssertionFailed(int line);
+  int Line() const { return m_Line; }
+
+private:
+  int m_Line;
 };

@@ -1,5 +1,6 @@
 #include "engine/ExecuteUnit.h"
 
+#include <algorithm>
 #include <bit>
 #include <iterator>
 #include <utility>
@@ -504,3 +505,69 @@ void THookTaskList::OnTaskTimer() {
 void RunShortcut(TPlatform& platform, const TCommandShortcut& Shortcut) {
   platform.OpenShortcut(Shortcut.m_Application, Shortcut.m_Directory);
 }
+
+// ---- Block lists ----
+
+void TPreventKeyList::AddKey(uint32_t ScanCode, uint32_t PreventType) {
+  if (ScanCode < 255) m_Keys[ScanCode] = PreventType;
+}
+
+bool TPreventKeyList::IsPrevent(uint32_t ScanCode, bool Keyup) {
+  if (ScanCode >= 255) return false;
+  uint32_t& slot = m_Keys[ScanCode];
+  switch (slot) {
+    case 1:
+      slot = 0;
+      return Keyup;
+    case 2:
+      if (!Keyup) return true;
+      slot = 0;
+      return false;
+    case 3:
+      if (Keyup) slot = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TPreventKeyList::Clear() { std::fill(std::begin(m_Keys), std::end(m_Keys), 0u); }
+
+namespace {
+
+// The flag of a button's press message and of its release message; -1 for the wheels and
+// anything else.
+int PressFlag(uint32_t message) {
+  switch (message) {
+    case 0x201: return 0;
+    case 0x204: return 1;
+    case 0x207: return 2;
+    case 0x20B: return 3;
+    default: return -1;
+  }
+}
+int ReleaseFlag(uint32_t message) {
+  switch (message) {
+    case 0x202: return 0;
+    case 0x205: return 1;
+    case 0x208: return 2;
+    case 0x20C: return 3;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+void TPreventMouseList::AddMessage(uint32_t MouseMessage) {
+  const int flag = PressFlag(MouseMessage);
+  if (flag >= 0) m_Mouses[flag] = 1;
+}
+
+bool TPreventMouseList::IsPrevent(uint32_t MouseMessage) {
+  const int flag = ReleaseFlag(MouseMessage);
+  if (flag < 0 || m_Mouses[flag] == 0) return false;
+  m_Mouses[flag] = 0;
+  return true;
+}
+
+void TPreventMouseList::Clear() { std::fill(std::begin(m_Mouses), std::end(m_Mouses), uint8_t{0}); }

@@ -138,6 +138,41 @@ private:
   uint32_t m_NextRefresh;
 };
 
+// What the dispatcher remembers about a trigger it has fired, so that the rest of the
+// key's press-repeat-release sequence is handled as one gesture. One slot per scan code
+// (the extended flag left out, so left and right Ctrl share one); each holds a prevent type:
+//   0 nothing blocked
+//   1 the next event of the key clears the slot; swallowed when it is the release
+//   2 presses are swallowed; the release clears the slot and is passed on
+//   3 presses are swallowed; the release clears the slot and is swallowed too
+// Scan codes 255 and above are never blocked.
+class TPreventKeyList {
+public:
+  void AddKey(uint32_t ScanCode, uint32_t PreventType);
+  // Keyup: the event is a release. True when the event must be swallowed.
+  bool IsPrevent(uint32_t ScanCode, bool Keyup);
+  void Clear();
+
+  uint32_t Get(uint32_t ScanCode) const { return ScanCode < 256 ? m_Keys[ScanCode] : 0; }
+
+private:
+  uint32_t m_Keys[256] = {};
+};
+
+// The mouse counterpart: a fired or refused button trigger swallows that button's next
+// release, whatever the item's repeat option. Flags: left, right, middle, either X button.
+class TPreventMouseList {
+public:
+  // The press message of the trigger (0x201, 0x204, 0x207, 0x20B); the wheels set nothing.
+  void AddMessage(uint32_t MouseMessage);
+  // A release message whose flag is set: clears it and answers true.
+  bool IsPrevent(uint32_t MouseMessage);
+  void Clear();
+
+private:
+  uint8_t m_Mouses[4] = {};
+};
+
 // Opens a shortcut command's target: ShellExecute with the default verb, no parameters,
 // its working folder and SW_SHOW. Failures are not reported.
 void RunShortcut(TPlatform& platform, const TCommandShortcut& Shortcut);

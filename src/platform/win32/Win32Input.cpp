@@ -5,6 +5,8 @@
 
 #include "platform/win32/Win32Platform.h"
 
+#include "platform/win32/Win32Hooks.h"
+
 #include <vector>
 
 namespace {
@@ -47,7 +49,7 @@ uint32_t TWin32Platform::SendInputRecords(const TInputRecord* records, uint32_t 
     inputs = heapInputs.data();
   }
   for (uint32_t i = 0; i < count; ++i) inputs[i] = ToSystemInput(records[i]);
-  return SendInput(count, inputs, sizeof(INPUT));
+  return InputApi().SendInput(count, inputs, sizeof(INPUT));
 }
 
 bool TWin32Platform::PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam,

@@ -1,0 +1,118 @@
+// The cost of one event in the hook dispatcher, for an event that fires nothing and for one
+// that fires a one-shot item, with 1 and with 100 profiles of 200 items and 2,048 running
+// processes. The baselines are the resolution of the same code alone (FindHookItem),
+// which such an event needs; the difference is what the dispatcher adds around it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "FakePlatform.h"
+#include "engine/ExecuteUnit.h"
+#include "engine/HookProc.h"
+#include "engine/ProfileManager.h"
+#include "model/VirtualKeyUtils.h"
+
+namespace {
+
+constexpr int ProcessCount = 2048;
+constexpr int ItemsPerProfile = 200;
+constexpr uint32_t Foreground = 1000 + ProcessCount - 1;  // the last process of the table
+
+// Counts what is sent instead of keeping it: millions of events would fill memory.
+class TBenchPlatform final : public TFakePlatform {
+public:
+  uint32_t SendInputRecords(const TInputRecord*, uint32_t count) override {
+    ++m_Sends;
+    return count;
+  }
+  int64_t m_Sends = 0;
+};
+
+std::u16string ImageName(int n) {
+  const std::string name = "program" + std::to_string(n) + ".exe";
+  return std::u16string(name.begin(), name.end());
+}
+
+// Ctrl with scan codes 1-200; the last bound profile (or the default one when it is the
+// only profile) is the one that applies to the foreground process.
+TKeyboardHookEvent KeyDown(uint32_t scan) { return {0x41, scan, 0, 0, 0}; }
+const TKeyboardHookEvent FiringKey = KeyDown(ItemsPerProfile);  // the last item: a full scan
+const TKeyboardHookEvent UnboundKey = KeyDown(254);             // names no item anywhere
+
+struct TWorld {
+  explicit TWorld(int profileCount) {
+    ResetKeyStates();
+    InitKeyTables(platform);
+    for (int p = 0; p < profileCount; ++p) {
+      auto profile = std::make_unique<THookProfile>();
+      const bool isDefault = p + 1 == profileCount;
+      // Profile p is bound to one program; the last bound one to the foreground's.
+      if (!isDefault) profile->m_Applications = {u"C:\\Programs\\" + ImageName(ProcessCount - profileCount + 1 + p)};
+      profile->RebuildFileNames();
+      for (int i = 0; i < ItemsPerProfile; ++i) {
+        auto item = std::make_unique<THookItem>();
+        item->m_Hotkey = TKeyUtil(ModifierControl | static_cast<uint32_t>(i + 1));
+        item->m_Command.m_Type = 0;  // single key 'A': one SendInput of two records
+        item->m_Command.m_Data = (0x41u << 12) | 0x1E;
+        profile->m_Items.Add(std::move(item));
+      }
+      profiles.Append(std::move(profile));
+    }
+    for (int n = 0; n < ProcessCount; ++n) {
+      platform.m_Processes.push_back({static_cast<uint32_t>(1000 + n), 1, ImageName(n)});
+    }
+    platform.m_ForegroundProcessId = Foreground;
+    resolver.RefreshProcessList();
+    UpdateKeyState({0xA2, 0x1D, 0, 0, 0});  // left Ctrl held
+  }
+  ~TWorld() { ResetKeyStates(); }
+
+  TBenchPlatform platform;
+  THookProfileList profiles;
+  TProfileResolver resolver{platform, profiles};
+  THookTaskList tasks{platform, {}};
+  THookDispatcher dispatcher{platform, resolver, tasks};
+};
+
+// Baselines: resolving each event's code alone.
+void BM_BaselineResolveUnbound(benchmark::State& state) {
+  TWorld world(static_cast<int>(state.range(0)));
+  const TKeyUtil code = TKeyUtil::Create(UnboundKey);
+  for (auto _ : state) benchmark::DoNotOptimize(world.resolver.FindHookItem(Foreground, code));
+}
+BENCHMARK(BM_BaselineResolveUnbound)->Arg(1)->Arg(100);
+
+void BM_BaselineResolveFiring(benchmark::State& state) {
+  TWorld world(static_cast<int>(state.range(0)));
+  const TKeyUtil code = TKeyUtil::Create(FiringKey);
+  if (world.resolver.FindHookItem(Foreground, code) == nullptr) state.SkipWithError("the trigger names no item");
+  for (auto _ : state) benchmark::DoNotOptimize(world.resolver.FindHookItem(Foreground, code));
+}
+BENCHMARK(BM_BaselineResolveFiring)->Arg(1)->Arg(100);
+
+void BM_DispatchEventThatFiresNothing(benchmark::State& state) {
+  TWorld world(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(world.dispatcher.KeyboardHookProc(0, UnboundKey));
+  if (world.platform.m_Sends != 0) state.SkipWithError("an unbound key fired");
+}
+BENCHMARK(BM_DispatchEventThatFiresNothing)->Arg(1)->Arg(100);
+
+// Each press fires again, as under key auto-repeat: the block left by the previous press
+// is cleared by the next one. The whole synthesis and the send happen inside the call.
+void BM_DispatchEventThatFiresOneShot(benchmark::State& state) {
+  TWorld world(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(world.dispatcher.KeyboardHookProc(0, FiringKey));
+  if (world.platform.m_Sends != static_cast<int64_t>(state.iterations())) state.SkipWithError("not every press fired");
+}
+BENCHMARK(BM_DispatchEventThatFiresOneShot)->Arg(1)->Arg(100);
+
+// The cheapest path, for scale: a release with nothing running.
+void BM_DispatchRelease(benchmark::State& state) {
+  TWorld world(static_cast<int>(state.range(0)));
+  TKeyboardHookEvent release = UnboundKey;
+  release.flags = 0x80;
+  for (auto _ : state) benchmark::DoNotOptimize(world.dispatcher.KeyboardHookProc(0, release));
+}
+BENCHMARK(BM_DispatchRelease)->Arg(1)->Arg(100);
+
+}  // namespace

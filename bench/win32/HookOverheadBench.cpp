@@ -1,0 +1,238 @@
+// The extra time a keyboard event spends in our low-level hook, compared with a
+// pass-through hook in the same run, under the real system.
+//
+// One low-level keyboard hook is installed on the main thread; a second thread injects
+// key presses and releases of a key no item names, one SendInput each. The hook either
+// only passes the event on (the baseline) or first runs the dispatcher over it, with the
+// injected flag cleared so the event takes the decision path of a real key (resolution
+// against 100 profiles of 200 items, the profile bound to this program among them).
+// Batches of both kinds alternate. Printed: the time inside the hook procedure and the
+// round trip of SendInput (which returns once the hooks have answered), per event.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/ExecuteUnit.h"
+#include "engine/HookProc.h"
+#include "engine/ProfileManager.h"
+#include "model/ProfileDefines.h"
+#include "model/VirtualKeyUtils.h"
+#include "platform/win32/Win32Hooks.h"
+#include "platform/win32/Win32Platform.h"
+
+namespace {
+
+constexpr int ProfileCount = 100;
+constexpr int ItemsPerProfile = 200;
+constexpr int Batches = 20;
+constexpr int EventsPerBatch = 200;  // presses and releases
+constexpr WORD BenchKey = VK_F24;    // no item names it, and no program acts on it
+
+// The real system, except that this program counts as another one in front: the
+// dispatcher would otherwise take the own-process shortcut, and without a window manager
+// a console program cannot count on getting the foreground. The foreground is still
+// queried, so its cost stays in the figures.
+class TOtherProgramPlatform final : public TPlatform {
+public:
+  uint32_t MapKeyEx(uint32_t code, uint32_t mapType) override { return m_System.MapKeyEx(code, mapType); }
+  uint32_t MapKey(uint32_t code, uint32_t mapType) override { return m_System.MapKey(code, mapType); }
+  int16_t CharKeyScan(char16_t ch) override { return m_System.CharKeyScan(ch); }
+  std::u16string KeyNameText(int32_t lParam) override { return m_System.KeyNameText(lParam); }
+  TPoint ScreenToClient(TWindowHandle window, TPoint screen) override { return m_System.ScreenToClient(window, screen); }
+  bool WindowExists(TWindowHandle window) override { return m_System.WindowExists(window); }
+  TSize ScreenSize() override { return m_System.ScreenSize(); }
+  uint32_t CurrentProcessId() override { return 0xFFFFFFF0; }
+  uint32_t ForegroundProcessId() override {
+    m_System.ForegroundProcessId();
+    return GetCurrentProcessId();
+  }
+  TWindowHandle ForegroundFocusWindow() override { return m_System.ForegroundFocusWindow(); }
+  bool QueryProcesses(TProcessVisitor& visitor) override { return m_System.QueryProcesses(visitor); }
+  uint32_t TimeGetTime() override { return m_System.TimeGetTime(); }
+  uint32_t SendInputRecords(const TInputRecord* records, uint32_t count) override {
+    return m_System.SendInputRecords(records, count);
+  }
+  bool PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    return m_System.PostWindowMessage(window, message, wParam, lParam);
+  }
+  void OpenShortcut(const std::u16string& application, const std::u16string& directory) override {
+    m_System.OpenShortcut(application, directory);
+  }
+  void StartTaskTimer(TTaskTimerSink& sink) override { m_System.StartTaskTimer(sink); }
+  void StopTaskTimer() override { m_System.StopTaskTimer(); }
+
+private:
+  TWin32Platform m_System;
+};
+
+THookDispatcher* Dispatcher = nullptr;
+std::atomic<bool> Dispatching{false};
+std::atomic<bool> Done{false};
+LARGE_INTEGER Frequency;
+int64_t HookTicks = 0;  // main thread only
+int64_t HookEvents = 0;
+
+int64_t Now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+double Microseconds(int64_t ticks) { return 1e6 * static_cast<double>(ticks) / static_cast<double>(Frequency.QuadPart); }
+
+LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
+  const int64_t start = Now();
+  const auto& system = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+  if (code >= 0 && system.vkCode == BenchKey && Dispatching.load(std::memory_order_relaxed)) {
+    // As a real key: without the injected flags.
+    const TKeyboardHookEvent event{system.vkCode, system.scanCode, system.flags & ~(LLKHF_INJECTED | LLKHF_LOWER_IL_INJECTED),
+                                  system.time, system.dwExtraInfo};
+    if (Dispatcher->KeyboardHookProc(code, event) == THookDecision::Swallow) return 1;
+  }
+  const LRESULT result = CallNextHookEx(nullptr, code, wParam, lParam);
+  if (system.vkCode == BenchKey) {
+    HookTicks += Now() - start;
+    ++HookEvents;
+  }
+  return result;
+}
+
+struct TBatch {
+  bool dispatching;
+  double roundTrip;  // µs per event
+  double inHook;     // µs per event
+};
+
+// The injecting thread: alternating batches; the main thread keeps pumping meanwhile.
+struct TInjector {
+  std::vector<TBatch> batches;
+  HANDLE batchDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE batchRead = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  double lastInHook = 0;
+
+  static DWORD WINAPI Run(void* self) {
+    static_cast<TInjector*>(self)->Inject();
+    return 0;
+  }
+  void Inject() {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = BenchKey;
+    for (int b = 0; b < 2 * Batches; ++b) {
+      const bool dispatching = b % 2 == 1;
+      Dispatching = dispatching;
+      const int64_t start = Now();
+      for (int i = 0; i < EventsPerBatch; ++i) {
+        input.ki.dwFlags = i % 2 == 0 ? 0 : KEYEVENTF_KEYUP;
+        InputApi().SendInput(1, &input, sizeof(INPUT));
+      }
+      const double roundTrip = Microseconds(Now() - start) / EventsPerBatch;
+      // The main thread reads its in-hook figure between batches.
+      SetEvent(batchDone);
+      WaitForSingleObject(batchRead, INFINITE);
+      batches.push_back({dispatching, roundTrip, lastInHook});
+    }
+    Done = true;
+    SetEvent(batchDone);
+  }
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+std::u16string ModuleFileName() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::u16string name(path, path + length);
+  return name;
+}
+
+}  // namespace
+
+int main() {
+  QueryPerformanceFrequency(&Frequency);
+  LoadInputApi();
+
+  // 100 profiles of 200 items; the last bound one is bound to this program.
+  TOtherProgramPlatform platform;
+  InitKeyTables(platform);
+  THookProfileList profiles;
+  for (int p = 0; p < ProfileCount; ++p) {
+    auto profile = std::make_unique<THookProfile>();
+    const bool isDefault = p + 1 == ProfileCount;
+    if (p + 2 == ProfileCount) {
+      profile->m_Applications = {ModuleFileName()};
+    } else if (!isDefault) {
+      profile->m_Applications = {u"C:\\Programs\\program" + std::u16string(1, static_cast<char16_t>(u'A' + p % 26)) + u".exe"};
+    }
+    profile->RebuildFileNames();
+    for (int i = 0; i < ItemsPerProfile; ++i) {
+      auto item = std::make_unique<THookItem>();
+      item->m_Hotkey = TKeyUtil(ModifierControl | static_cast<uint32_t>(i + 1));
+      profile->m_Items.Add(std::move(item));
+    }
+    profiles.Append(std::move(profile));
+  }
+  TProfileResolver resolver(platform, profiles);
+  resolver.RefreshProcessList();
+  THookTaskList tasks(platform, {});
+  THookDispatcher dispatcher(platform, resolver, tasks);
+  Dispatcher = &dispatcher;
+
+  HHOOK hook = InputApi().SetWindowsHookExW(WH_KEYBOARD_LL, HookProc, GetModuleHandleW(nullptr), 0);
+  if (hook == nullptr) {
+    std::printf("the keyboard hook could not be installed\n");
+    return 1;
+  }
+
+  TInjector injector;
+  HANDLE thread = CreateThread(nullptr, 0, TInjector::Run, &injector, 0, nullptr);
+  while (!Done) {
+    // The hook runs on this thread while it waits for messages.
+    if (MsgWaitForMultipleObjects(1, &injector.batchDone, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0) {
+      if (Done) break;
+      injector.lastInHook = HookEvents == 0 ? 0 : Microseconds(HookTicks) / static_cast<double>(HookEvents);
+      HookTicks = 0;
+      HookEvents = 0;
+      SetEvent(injector.batchRead);
+      continue;
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  WaitForSingleObject(thread, INFINITE);
+  InputApi().UnhookWindowsHookEx(hook);
+
+  // For scale: the foreground query alone, which every dispatched event makes (through wineserver under Wine).
+  TWin32Platform system;
+  const int64_t queryStart = Now();
+  constexpr int Queries = 2000;
+  for (int i = 0; i < Queries; ++i) system.ForegroundProcessId();
+  const double foregroundQuery = Microseconds(Now() - queryStart) / Queries;
+
+
+  std::vector<double> passRoundTrip, passInHook, ourRoundTrip, ourInHook;
+  for (const TBatch& batch : injector.batches) {
+    (batch.dispatching ? ourRoundTrip : passRoundTrip).push_back(batch.roundTrip);
+    (batch.dispatching ? ourInHook : passInHook).push_back(batch.inHook);
+  }
+  const bool known = resolver.Processes().IndexOf(GetCurrentProcessId()) >= 0;
+  std::printf("Keyboard event in a low-level hook, %d batches of %d events each, medians per event\n", Batches,
+              EventsPerBatch);
+  std::printf("  decision path: %d profiles x %d items, %d processes in the table, this program among them: %s\n",
+              ProfileCount, ItemsPerProfile, resolver.Processes().Count(), known ? "yes" : "no");
+  std::printf("  %-28s %12s %12s\n", "", "in hook", "SendInput");
+  std::printf("  %-28s %10.2f us %10.2f us\n", "pass-through hook (baseline)", Median(passInHook), Median(passRoundTrip));
+  std::printf("  %-28s %10.2f us %10.2f us\n", "dispatcher hook", Median(ourInHook), Median(ourRoundTrip));
+  std::printf("  %-28s %10.2f us %10.2f us\n", "extra time", Median(ourInHook) - Median(passInHook),
+              Median(ourRoundTrip) - Median(passRoundTrip));
+  std::printf("  %-28s %10.2f us\n", "foreground query alone", foregroundQuery);
+  std::printf("  %-28s %11.2fx %11.2fx\n", "ratio", Median(ourInHook) / std::max(Median(passInHook), 1e-9),
+              Median(ourRoundTrip) / std::max(Median(passRoundTrip), 1e-9));
+  return 0;
+}

@@ -1,0 +1,520 @@
+#include "engine/HookProc.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "engine/ProfileManager.h"
+#include "model/HotKeyUtils.h"
+#include "model/InternalError.h"
+#include "model/ProfileDefines.h"
+#include "model/VirtualKeyUtils.h"
+
+namespace {
+
+constexpr uint32_t Target = 2000;  // target.exe, to which the bound profile applies
+constexpr uint32_t Other = 3000;   // other.exe: only the default profile applies
+
+// Keys as a low-level hook reports them on a US layout: the sided virtual keys of the
+// modifiers, scan codes without the 0xE0 prefix, the extended flag in the event's flags.
+struct TKey {
+  uint32_t vk;
+  uint32_t scan;
+  bool extended = false;
+};
+constexpr TKey F1{0x70, 0x3B}, F2{0x71, 0x3C}, A{0x41, 0x1E};
+constexpr TKey LShift{0xA0, 0x2A}, RShift{0xA1, 0x36}, LCtrl{0xA2, 0x1D}, RCtrl{0xA3, 0x1D, true};
+constexpr TKey LAlt{0xA4, 0x38}, RAlt{0xA5, 0x38, true}, LWin{0x5B, 0x5B, true}, RWin{0x5C, 0x5C, true};
+
+constexpr uint32_t Code(TKey key, uint32_t modifiers = 0) {
+  return modifiers | (key.vk << 12) | key.scan | (key.extended ? ExtendedKeyFlag : 0);
+}
+constexpr uint32_t MouseCode(uint32_t button, uint32_t modifiers = 0) { return MouseFlag | modifiers | button; }
+constexpr uint32_t Middle = 3, WheelUp = 4, WheelLeft = 6;
+
+constexpr uint32_t Injected = 0x10, Released = 0x80;
+
+// One event of a recorded sequence.
+struct TEvent {
+  bool mouse = false;
+  TKeyboardHookEvent key;
+  std::uintptr_t message = 0;
+  TMouseHookEvent data;
+};
+TEvent Down(TKey key, uint32_t flags = 0) {
+  TEvent e;
+  e.key = {key.vk, key.scan, flags | (key.extended ? 1u : 0u), 0, 0};
+  return e;
+}
+TEvent Up(TKey key) { return Down(key, Released); }
+TEvent Mouse(std::uintptr_t message, uint32_t mouseData = 0, uint32_t flags = 0) {
+  TEvent e;
+  e.mouse = true;
+  e.message = message;
+  e.data.mouseData = mouseData;
+  e.data.flags = flags;
+  return e;
+}
+constexpr std::uintptr_t MButtonDown = 0x207, MButtonUp = 0x208, LButtonDown = 0x201, LButtonUp = 0x202,
+                         Wheel = 0x20A, HWheel = 0x20E, XButtonDown = 0x20B, XButtonUp = 0x20C, MouseMove = 0x200;
+
+// Items of the kinds the dispatcher treats apart. A single key is delivered at once; a
+// text typed with a character delay stays in the task list as a one-shot that still runs.
+std::unique_ptr<THookItem> Item(uint32_t trigger, int32_t kind, int32_t repeat = 0, bool enabled = true) {
+  auto item = std::make_unique<THookItem>();
+  item->m_Hotkey = TKeyUtil(trigger);
+  item->m_Command.m_Type = kind;
+  item->m_Repeat = repeat;
+  item->m_Enabled = enabled;
+  item->m_Delay = 50;
+  if (kind == 0) item->m_Command.m_Data = Code(A);
+  if (kind == 3) {
+    item->m_Command.m_Text = std::make_unique<TCommandText>();
+    item->m_Command.m_Text->m_Text = u"ab";
+    item->m_Command.m_Text->m_DelayChar = true;
+    item->m_Command.m_Text->m_Delay = 20;
+  }
+  if (kind == 5) {
+    item->m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
+    item->m_Command.m_ShortCut->m_Application = u"notes.txt";
+    item->m_Command.m_ShortCut->m_Directory = u"C:\\Docs";
+  }
+  return item;
+}
+constexpr int32_t SingleKey = 0, Text = 3, Shortcut = 5, Block = 8;
+constexpr int32_t Once = 0, WhileHeld = 1, Toggle = 2;
+
+// The engine as installed: the fake system with target.exe and other.exe running, a
+// profile bound to target.exe and the default profile, the task list and the dispatcher.
+class HookDispatchTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InitKeyTables(platform);
+    platform.m_Processes = {{Target, 1, u"target.exe"}, {Other, 1, u"other.exe"}};
+    Reset();
+  }
+  void TearDown() override { ResetKeyStates(); }
+
+  // A fresh start for the next case of a table: no keys held, nothing running or blocked,
+  // nothing sent, and two empty profiles.
+  void Reset() {
+    ResetKeyStates();
+    tasks.Clear();
+    dispatcher.KeyBlocks().Clear();
+    dispatcher.MouseBlocks().Clear();
+    platform.m_SentInputs.clear();
+    platform.m_OpenedShortcuts.clear();
+    platform.m_ForegroundProcessId = Target;
+    profiles.Clear();
+    auto bound = std::make_unique<THookProfile>();
+    bound->m_Applications = {u"C:\\Apps\\target.exe"};
+    bound->RebuildFileNames();
+    profiles.Append(std::move(bound));
+    auto fallback = std::make_unique<THookProfile>();
+    fallback->m_ID = DefaultProfileID;
+    profiles.Append(std::move(fallback));
+  }
+
+  THookItem& Bound(std::unique_ptr<THookItem> item) { return Add(profiles.Get(0), std::move(item)); }
+  THookItem& Default(std::unique_ptr<THookItem> item) { return Add(profiles.Get(1), std::move(item)); }
+
+  // The decisions for the events, in order: S swallowed, P passed on.
+  std::string Play(const std::vector<TEvent>& events) {
+    std::string decisions;
+    for (const TEvent& e : events) {
+      const THookDecision d =
+          e.mouse ? dispatcher.MouseHookProc(0, e.message, e.data) : dispatcher.KeyboardHookProc(0, e.key);
+      decisions += d == THookDecision::Swallow ? 'S' : 'P';
+    }
+    return decisions;
+  }
+  size_t Sends() const { return platform.m_SentInputs.size(); }
+
+  TFakePlatform platform;
+  THookProfileList profiles;
+  TProfileResolver resolver{platform, profiles};
+  THookTaskList tasks{platform, [this] { resolver.RefreshProcessList(); }};
+  THookDispatcher dispatcher{platform, resolver, tasks};
+
+private:
+  static THookItem& Add(THookProfile& profile, std::unique_ptr<THookItem> item) {
+    THookItem& added = *item;
+    profile.m_Items.Add(std::move(item));
+    return added;
+  }
+};
+
+// ---- Keyboard triggers ----
+
+// A trigger held down: the press, key auto-repeat, the release; for the toggle a second
+// press and release follow.
+TEST_F(HookDispatchTest, RepeatOptionsMeetTheBlockTypesUnderKeyAutoRepeat) {
+  const struct {
+    const char* name;
+    int32_t kind, repeat;
+    std::vector<TEvent> events;
+    std::string decisions;
+    size_t sends;  // SendInput calls made inside the hook
+    int32_t tasksLeft;
+  } cases[] = {
+      {"once, delivered at once: every auto-repeat press fires again, the release is swallowed",
+       SingleKey, Once, {Down(F1), Down(F1), Down(F1), Up(F1)}, "SSSS", 3, 0},
+      {"once, still running: auto-repeat presses are refused, the release is swallowed",
+       Text, Once, {Down(F1), Down(F1), Down(F1), Up(F1)}, "SSSS", 0, 1},
+      {"while held: repeats swallowed, the release passes and ends the task",
+       SingleKey, WhileHeld, {Down(F1), Down(F1), Down(F1), Up(F1)}, "SSSP", 0, 0},
+      {"toggle: started, then stopped by the next press; nothing reaches the program",
+       SingleKey, Toggle, {Down(F1), Down(F1), Up(F1), Down(F1), Down(F1), Up(F1)}, "SSSSSS", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Bound(Item(Code(F1), c.kind, c.repeat));
+    EXPECT_EQ(Play(c.events), c.decisions);
+    EXPECT_EQ(Sends(), c.sends);
+    EXPECT_EQ(tasks.Count(), c.tasksLeft);
+    // Nothing of the gesture stays blocked: the next press is a new trigger.
+    EXPECT_EQ(dispatcher.KeyBlocks().Get(F1.scan), 0u);
+  }
+}
+
+TEST_F(HookDispatchTest, ToggleRunsBetweenItsTwoPressesAndOtherKeysPassMeanwhile) {
+  Bound(Item(Code(F1), SingleKey, Toggle));
+  EXPECT_EQ(Play({Down(F1), Up(F1)}), "SS");
+  ASSERT_EQ(tasks.Count(), 1);
+  // Typing goes on while it runs, releases included.
+  EXPECT_EQ(Play({Down(A), Up(A), Down(LShift), Up(LShift)}), "PPPP");
+  EXPECT_EQ(tasks.Count(), 1);
+  EXPECT_EQ(Play({Down(F1), Up(F1)}), "SS");
+  EXPECT_EQ(tasks.Count(), 0);
+}
+
+TEST_F(HookDispatchTest, OneShotIsSynthesizedAndSentInsideTheCall) {
+  Bound(Item(Code(F1, ModifierControl), SingleKey));
+  EXPECT_EQ(Play({Down(LCtrl), Down(F1)}), "PS");
+  ASSERT_EQ(Sends(), 1u);
+  ASSERT_EQ(platform.m_SentInputs[0].size(), 2u);
+  EXPECT_EQ(platform.m_SentInputs[0][0].wVk, A.vk);
+  EXPECT_EQ(tasks.Count(), 0);
+  EXPECT_EQ(Play({Up(F1), Up(LCtrl)}), "SP");
+}
+
+TEST_F(HookDispatchTest, BlockItemSwallowsPressesAndLetsTheReleasePass) {
+  Bound(Item(Code(F1), Block));
+  EXPECT_EQ(Play({Down(F1), Down(F1), Up(F1), Down(F1), Up(F1)}), "SSPSP");
+  EXPECT_EQ(Sends(), 0u);
+  EXPECT_EQ(tasks.Count(), 0);
+}
+
+TEST_F(HookDispatchTest, ShortcutItemOpensItsTarget) {
+  Bound(Item(Code(F1), Shortcut));
+  EXPECT_EQ(Play({Down(F1), Up(F1)}), "SS");
+  ASSERT_EQ(platform.m_OpenedShortcuts.size(), 1u);
+  EXPECT_EQ(platform.m_OpenedShortcuts[0].application, u"notes.txt");
+  EXPECT_EQ(platform.m_OpenedShortcuts[0].directory, u"C:\\Docs");
+}
+
+// Shift, Ctrl and Alt are no triggers on their own, even with an item on their key
+// codes, and pressing one ends what repeats while held.
+TEST_F(HookDispatchTest, ModifierAlonePassesAndEndsWhatRepeatsWhileHeld) {
+  for (const TKey modifier : {LShift, RShift, LCtrl, RCtrl, LAlt, RAlt}) {
+    SCOPED_TRACE(modifier.vk);
+    Reset();
+    // The key alone, and the key with its own modifier bit (what it would build if it were
+    // treated as an ordinary key).
+    for (const uint32_t held : {0u, ModifierShift, ModifierControl, ModifierAlt}) {
+      Bound(Item(Code(modifier, held), SingleKey));
+    }
+    Bound(Item(Code(F2), SingleKey, WhileHeld));
+    EXPECT_EQ(Play({Down(F2), Down(F2)}), "SS");
+    ASSERT_EQ(tasks.Count(), 1);
+    EXPECT_EQ(Play({Down(modifier)}), "P");
+    EXPECT_EQ(tasks.Count(), 0) << "the press itself ends it";
+    EXPECT_EQ(Play({Down(modifier), Up(modifier)}), "PP");
+    EXPECT_EQ(Sends(), 0u);
+    EXPECT_EQ(Play({Up(F2)}), "P");
+  }
+}
+
+// Any release reaching the task list ends what repeats while held, and so does a press
+// that names no item.
+TEST_F(HookDispatchTest, OtherKeysEndWhatRepeatsWhileHeld) {
+  Bound(Item(Code(F1), SingleKey, WhileHeld));
+  const std::vector<TEvent> enders[] = {{Up(A)}, {Down(A)}, {Mouse(LButtonUp)}};
+  for (const auto& ender : enders) {
+    ASSERT_EQ(Play({Down(F1)}), "S");
+    ASSERT_EQ(tasks.Count(), 1);
+    EXPECT_EQ(Play(ender), "P");
+    EXPECT_EQ(tasks.Count(), 0);
+    EXPECT_EQ(Play({Up(F1)}), "P");
+  }
+}
+
+TEST_F(HookDispatchTest, LoneWindowsKeyIsATriggerOfItsOwn) {
+  Bound(Item(0x15B, SingleKey));  // the left Windows key alone
+  Bound(Item(Code(A, ModifierWindows), Text));
+  // Alone: fires, and its release is swallowed, so the Start menu never sees either.
+  EXPECT_EQ(Play({Down(LWin), Up(LWin)}), "SS");
+  EXPECT_EQ(Sends(), 1u);
+  // The right key has its own code, which names no item here.
+  EXPECT_EQ(Play({Down(RWin), Up(RWin)}), "PP");
+  // With Ctrl held it is a modifier like the others.
+  EXPECT_EQ(Play({Down(LCtrl), Down(LWin), Up(LWin), Up(LCtrl)}), "PPPP");
+  EXPECT_EQ(Sends(), 1u);
+  // Held, it fires alone on its press and then combines with the next key.
+  EXPECT_EQ(Play({Down(LWin), Down(A), Up(A), Up(LWin)}), "SSSS");
+  EXPECT_EQ(Sends(), 2u);
+  EXPECT_EQ(tasks.Count(), 1);
+}
+
+TEST_F(HookDispatchTest, DisabledItemShadowsTheDefaultProfileAndPasses) {
+  Default(Item(Code(F1), SingleKey));
+  Bound(Item(Code(F1), SingleKey, Once, /*enabled=*/false));
+  Bound(Item(Code(F2), SingleKey, WhileHeld));
+  ASSERT_EQ(Play({Down(F2)}), "S");
+  EXPECT_EQ(Play({Down(F1), Up(F1)}), "PP");
+  EXPECT_EQ(Sends(), 0u);
+  EXPECT_EQ(tasks.Count(), 0) << "a press that fires nothing ends what repeats while held";
+  // Where the bound profile does not apply, the default profile's item fires.
+  platform.m_ForegroundProcessId = Other;
+  EXPECT_EQ(Play({Down(F1), Up(F1)}), "SS");
+  EXPECT_EQ(Sends(), 1u);
+}
+
+TEST_F(HookDispatchTest, BoundProfileWinsOverTheDefaultProfile) {
+  Default(Item(Code(F1), Block));
+  Bound(Item(Code(F1), SingleKey));
+  EXPECT_EQ(Play({Down(F1), Up(F1)}), "SS");
+  EXPECT_EQ(Sends(), 1u);
+}
+
+TEST_F(HookDispatchTest, OwnWindowInFrontStopsEverythingAndForgetsBlocks) {
+  Bound(Item(Code(F1), SingleKey, Toggle));
+  Bound(Item(MouseCode(Middle), Text));
+  Bound(Item(Code(F2), SingleKey));
+  ASSERT_EQ(Play({Down(F1), Mouse(MButtonDown)}), "SS");
+  ASSERT_EQ(tasks.Count(), 2);
+
+  platform.m_ForegroundProcessId = platform.m_OwnProcessId;
+  // Triggers pass to our own window; nothing fires.
+  EXPECT_EQ(Play({Down(F2), Up(F2), Down(A)}), "PPP");
+  EXPECT_EQ(Sends(), 0u);
+  EXPECT_EQ(tasks.Count(), 0);
+  // The pending releases are no longer blocked.
+  EXPECT_EQ(Play({Up(F1), Mouse(MButtonUp)}), "PP");
+
+  // A mouse event in front of our window clears as well.
+  platform.m_ForegroundProcessId = Target;
+  ASSERT_EQ(Play({Down(F1), Mouse(MButtonDown)}), "SS");
+  platform.m_ForegroundProcessId = platform.m_OwnProcessId;
+  EXPECT_EQ(Play({Mouse(LButtonDown)}), "P");
+  EXPECT_EQ(tasks.Count(), 0);
+  EXPECT_EQ(Play({Up(F1), Mouse(MButtonUp)}), "PP");
+}
+
+TEST_F(HookDispatchTest, NoForegroundProcessPassesEverything) {
+  Bound(Item(Code(F1), SingleKey));
+  Default(Item(MouseCode(Middle), SingleKey));
+  platform.m_ForegroundProcessId = 0;
+  EXPECT_EQ(Play({Down(F1), Up(F1), Mouse(MButtonDown), Mouse(MButtonUp)}), "PPPP");
+  EXPECT_EQ(Sends(), 0u);
+}
+
+// Injected input (our own synthesized keys among it), negative hook codes and scan codes
+// above 255 are passed on untouched: they fire nothing and leave the key states alone.
+TEST_F(HookDispatchTest, InjectedAndOutOfRangeEventsArePassedOnUntouched) {
+  Bound(Item(Code(F1), SingleKey));
+  Bound(Item(Code(A, ModifierShift), SingleKey));
+  Bound(Item(MouseCode(Middle), SingleKey));
+  EXPECT_EQ(dispatcher.KeyboardHookProc(0, Down(LShift, Injected).key), THookDecision::PassOn);
+  EXPECT_EQ(GetModifierState(), 0u);
+  EXPECT_EQ(dispatcher.KeyboardHookProc(0, Down(F1, Injected).key), THookDecision::PassOn);
+  EXPECT_EQ(dispatcher.KeyboardHookProc(-1, Down(F1).key), THookDecision::PassOn);
+  EXPECT_EQ(dispatcher.KeyboardHookProc(0, Down(TKey{0x70, 0x13B}).key), THookDecision::PassOn);
+  EXPECT_FALSE(KeyStates[F1.vk]);
+  EXPECT_EQ(dispatcher.MouseHookProc(0, MButtonDown, Mouse(MButtonDown, 0, 1).data), THookDecision::PassOn);
+  EXPECT_EQ(dispatcher.MouseHookProc(-1, MButtonDown, Mouse(MButtonDown).data), THookDecision::PassOn);
+  EXPECT_EQ(Sends(), 0u);
+  // An injected release does not use up the block of a real trigger either.
+  ASSERT_EQ(Play({Down(F1)}), "S");
+  EXPECT_EQ(Play({Down(F1, Injected | Released)}), "P");
+  EXPECT_EQ(Play({Up(F1)}), "S");
+}
+
+// ---- Mouse triggers ----
+
+TEST_F(HookDispatchTest, MouseTriggerSwallowsItsOwnReleaseOnceAndNeverRepeats) {
+  Bound(Item(MouseCode(Middle), SingleKey));
+  EXPECT_EQ(Play({Mouse(MButtonDown), Mouse(MouseMove), Mouse(MButtonUp)}), "SPS");
+  EXPECT_EQ(Sends(), 1u);
+  // A release without a fired press in front of it passes.
+  EXPECT_EQ(Play({Mouse(MButtonUp)}), "P");
+  // The other buttons keep their own flags.
+  EXPECT_EQ(Play({Mouse(MButtonDown), Mouse(LButtonDown), Mouse(LButtonUp), Mouse(MButtonUp)}), "SPPS");
+  EXPECT_EQ(Sends(), 2u);
+}
+
+TEST_F(HookDispatchTest, MouseTriggersByButtonAndModifiers) {
+  const struct {
+    const char* name;
+    uint32_t trigger;
+    std::vector<TEvent> events;
+    std::string decisions;
+    size_t sends;
+  } cases[] = {
+      {"wheel up fires on each notch and has no release to block", MouseCode(WheelUp),
+       {Mouse(Wheel, 120u << 16), Mouse(Wheel, 120u << 16), Mouse(LButtonUp)}, "SSP", 2},
+      {"wheel down is another trigger", MouseCode(WheelUp), {Mouse(Wheel, 0xFF880000u)}, "P", 0},
+      {"horizontal wheel left", MouseCode(WheelLeft), {Mouse(HWheel, 0xFF880000u), Mouse(HWheel, 120u << 16)}, "SP", 1},
+      {"X button 1: its release is blocked once", MouseCode(8),
+       {Mouse(XButtonDown, 1u << 16), Mouse(XButtonUp, 1u << 16), Mouse(XButtonUp, 1u << 16)}, "SSP", 1},
+      {"Ctrl + middle button needs Ctrl held", MouseCode(Middle, ModifierControl),
+       {Mouse(MButtonDown), Mouse(MButtonUp), Down(LCtrl), Mouse(MButtonDown), Mouse(MButtonUp), Up(LCtrl)},
+       "PPPSSP", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Bound(Item(c.trigger, SingleKey));
+    EXPECT_EQ(Play(c.events), c.decisions);
+    EXPECT_EQ(Sends(), c.sends);
+  }
+}
+
+TEST_F(HookDispatchTest, RefusedAndBlockingMouseTriggersSwallowTheirRelease) {
+  Bound(Item(MouseCode(Middle), Text));  // still running after it fired
+  Bound(Item(MouseCode(1, ModifierShift), Block));
+  EXPECT_EQ(Play({Mouse(MButtonDown), Mouse(MButtonUp), Mouse(MButtonDown), Mouse(MButtonUp)}), "SSSS");
+  EXPECT_EQ(tasks.Count(), 1);
+  EXPECT_EQ(Play({Down(LShift), Mouse(LButtonDown), Mouse(LButtonUp), Up(LShift)}), "PSSP");
+  EXPECT_EQ(Sends(), 0u);
+}
+
+// The button's release is swallowed, since the program never saw the press; it must
+// still end the repetition the press started.
+TEST_F(HookDispatchTest, MouseTriggerRepeatingWhileHeldEndsAtItsOwnRelease) {
+  Bound(Item(MouseCode(Middle), SingleKey, WhileHeld));
+  EXPECT_EQ(Play({Mouse(MButtonDown)}), "S");
+  EXPECT_EQ(tasks.Count(), 1);
+  EXPECT_EQ(Play({Mouse(MButtonUp)}), "S");
+  EXPECT_EQ(tasks.Count(), 0);
+}
+
+// Unlike a key press, a button press that names no item leaves held tasks alone.
+TEST_F(HookDispatchTest, MousePressWithoutItemLeavesHeldTasksRunning) {
+  Bound(Item(Code(F1), SingleKey, WhileHeld));
+  Bound(Item(MouseCode(Middle), SingleKey, Once, /*enabled=*/false));
+  ASSERT_EQ(Play({Down(F1)}), "S");
+  EXPECT_EQ(Play({Mouse(LButtonDown), Mouse(MButtonDown)}), "PP");
+  EXPECT_EQ(tasks.Count(), 1);
+}
+
+TEST_F(HookDispatchTest, MouseMessageNoLowLevelHookDeliversIsAnInternalError) {
+  EXPECT_THROW(dispatcher.MouseHookProc(0, 0x203 /* double click */, Mouse(0x203).data), EInternalError);
+}
+
+// ---- Recorders ----
+
+class TFakeKeyRecorder final : public TKeyRecorderHook {
+public:
+  void OnKeyEvent(const TKeyboardHookEvent& event) override { m_Keys.push_back(event.vkCode); }
+  std::vector<uint32_t> m_Keys;
+};
+
+class TFakeEventRecorder final : public TEventRecorderHook {
+public:
+  bool OnKeyEvent(const TKeyboardHookEvent& event) override {
+    m_Events += 'k';
+    return event.vkCode == F1.vk;
+  }
+  void OnMouseEvent(std::uintptr_t, const TMouseHookEvent&) override { m_Events += 'm'; }
+  std::string m_Events;
+};
+
+TEST_F(HookDispatchTest, RecordersTakeEventsBeforeAnyItemFires) {
+  Bound(Item(Code(F2), SingleKey));
+  Bound(Item(MouseCode(Middle), SingleKey));
+
+  TFakeKeyRecorder keys;
+  dispatcher.m_KeyRecorder = &keys;
+  EXPECT_EQ(Play({Down(F2), Up(F2), Mouse(MButtonDown), Mouse(MButtonUp)}), "SSPP");
+  EXPECT_EQ(keys.m_Keys, (std::vector<uint32_t>{F2.vk, F2.vk}));
+  dispatcher.m_KeyRecorder = nullptr;
+
+  TFakeEventRecorder events;
+  dispatcher.m_EventRecorder = &events;
+  EXPECT_EQ(Play({Down(F1), Down(F2), Mouse(MouseMove), Mouse(MButtonDown), Mouse(MButtonUp)}), "SPPPP");
+  EXPECT_EQ(events.m_Events, "kkmmm");
+  EXPECT_EQ(Sends(), 0u);
+
+  // A block set before recording started still applies first: the key never reaches it.
+  dispatcher.m_EventRecorder = nullptr;
+  ASSERT_EQ(Play({Down(F2)}), "S");
+  dispatcher.m_EventRecorder = &events;
+  EXPECT_EQ(Play({Up(F2)}), "S");
+  EXPECT_EQ(events.m_Events, "kkmmm");
+}
+
+// ---- Block lists ----
+
+TEST(PreventKeyListTest, EachTypeDecidesPressAndReleaseAsTabled) {
+  const struct {
+    uint32_t type;
+    const char* events;     // d press, u release
+    const char* swallowed;  // per event
+  } cases[] = {
+      {0, "du", "--"}, {1, "du", "--"}, {1, "ud", "y-"}, {2, "ddu", "yy-"}, {2, "udd", "---"},
+      {3, "ddu", "yyy"}, {3, "ud", "y-"}, {7, "du", "--"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("type ") + std::to_string(c.type) + " " + c.events);
+    TPreventKeyList list;
+    list.AddKey(0x3B, c.type);
+    std::string swallowed;
+    for (const char* e = c.events; *e != 0; ++e) swallowed += list.IsPrevent(0x3B, *e == 'u') ? 'y' : '-';
+    EXPECT_EQ(swallowed, c.swallowed);
+  }
+}
+
+TEST(PreventKeyListTest, OnlyScanCodesBelow255AreBlocked) {
+  TPreventKeyList list;
+  for (const uint32_t scan : {0u, 254u, 255u, 256u, 0x13Bu}) list.AddKey(scan, 3);
+  EXPECT_TRUE(list.IsPrevent(0, false));
+  EXPECT_TRUE(list.IsPrevent(254, false));
+  EXPECT_FALSE(list.IsPrevent(255, false));
+  EXPECT_FALSE(list.IsPrevent(0x13B, false));
+  EXPECT_FALSE(list.IsPrevent(0x3B, false)) << "an out-of-range code must not wrap onto another key";
+  list.Clear();
+  EXPECT_FALSE(list.IsPrevent(0, false));
+}
+
+TEST(PreventMouseListTest, EachButtonPressBlocksItsOwnReleaseOnce) {
+  const struct {
+    uint32_t press, release;
+  } buttons[] = {{0x201, 0x202}, {0x204, 0x205}, {0x207, 0x208}, {0x20B, 0x20C}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.press);
+    TPreventMouseList list;
+    list.AddMessage(b.press);
+    for (const auto& other : buttons) {
+      if (other.release != b.release) {
+        EXPECT_FALSE(list.IsPrevent(other.release));
+      }
+    }
+    EXPECT_FALSE(list.IsPrevent(b.press));
+    EXPECT_TRUE(list.IsPrevent(b.release));
+    EXPECT_FALSE(list.IsPrevent(b.release));
+    list.AddMessage(b.press);
+    list.Clear();
+    EXPECT_FALSE(list.IsPrevent(b.release));
+  }
+  TPreventMouseList wheels;
+  wheels.AddMessage(0x20A);
+  wheels.AddMessage(0x20E);
+  for (const auto& b : buttons) EXPECT_FALSE(wheels.IsPrevent(b.release));
+}
+
+}  // namespace
