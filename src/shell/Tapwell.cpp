@@ -3,21 +3,28 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "Guard.h"
 #include "engine/CommonDefine.h"
 #include "engine/ProfileManager.h"
+#include "model/ItemTexts.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 #include "persistence/ProfileStore.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32Hooks.h"
 #include "platform/win32/Win32Platform.h"
+#include "resources/ImageResource.h"
 #include "resources/Language.h"
 #include "shell/Functions.h"
+#include "shell/XMLConfigure.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/FormStyle.h"
 
 namespace {
 
@@ -37,17 +44,48 @@ public:
 private:
   bool StartEnvironment();
   bool BindInput();
+  void LoadConfiguration();
+  void LoadPictures();
+  void StartModel();
   void LoadProfiles();
   HWND CreateMainWindow(HINSTANCE instance);
+  // Hooks off first, then the configuration, then the profiles; runs once, at the end of
+  // the message loop or when Windows ends the session, whichever comes first.
+  void Shutdown();
   static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   TWin32Platform m_Platform;
   std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
+  std::unique_ptr<TConfigureStore> m_Configuration;
+  // GDI+ outlives every picture, the profiles' icons included.
+  std::unique_ptr<TGdiplusSession> m_Gdiplus;
+  std::unique_ptr<TImageResources> m_Images;
+  std::unique_ptr<TDrawingTools> m_DrawingTools;
   THookProfileList m_Profiles;
   std::unique_ptr<TProfileStore> m_Store;
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   TWin32InputEngine m_Engine{m_Platform, m_Resolver};
+  bool m_ShutDown = false;
 };
+
+// Reports files that could not be read, once, with where they were kept.
+void ReportUnreadableFiles(const std::vector<TUnreadableFile>& files) {
+  if (files.empty()) return;
+  std::u16string text;
+  for (const TUnreadableFile& file : files) {
+    if (!text.empty()) text += u"\n\n";
+    text += LookupText(u"HINT_ERROR_FILE") + u"\n" + file.Path.u16string() + u"\n" + file.Reason;
+    if (!file.KeptAs.empty()) text += u"\n\u2192 " + file.KeptAs.u16string();
+    if (!file.KeepError.empty()) text += u"\n" + file.KeepError;
+  }
+  AppMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
+std::u16string UserDecimalSeparator() {
+  wchar_t separator[8] = L".";
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+  return FromWide(separator);
+}
 
 // The folders, then the texts: every window after this needs them, so a language file that
 // cannot be used ends the program here, with the reason, before any window opens.
@@ -73,22 +111,67 @@ bool TApplication::BindInput() {
   return true;
 }
 
+// Configures.xml; an unreadable one gives the defaults, is kept aside and reported once.
+void TApplication::LoadConfiguration() {
+  m_Configuration = std::make_unique<TConfigureStore>(*m_FileSystem, std::filesystem::path(ToWide(DataDir())));
+  if (auto unreadable = m_Configuration->Load(Configures)) ReportUnreadableFiles({*unreadable});
+  SelectFormStyle(Configures.SystemStyle);  // an unknown style keeps the default look
+}
+
+// The picture set and the drawing tools of the list rows.
+void TApplication::LoadPictures() {
+  m_Gdiplus = std::make_unique<TGdiplusSession>();
+  m_Images = std::make_unique<TImageResources>(ResourceDir());
+  m_DrawingTools = std::make_unique<TDrawingTools>(ThemesEnabled());
+}
+
+// The texts and pictures of items and events, then the profiles.
+void TApplication::StartModel() {
+  InitItemTexts();
+  SetDecimalSeparator(UserDecimalSeparator());
+  TItemPictures pictures;
+  for (int kind = 0; kind < static_cast<int>(KindCount); ++kind) {
+    pictures.Kinds[kind] = &m_Images->CommandImage(kind, false);
+    pictures.Kinds[KindCount + kind] = &m_Images->CommandImage(kind, true);
+  }
+  const std::array<TImage, static_cast<std::size_t>(TEventPicture::Count)> events = {
+      TImage::KeyDown, TImage::KeyUp, TImage::MouseMove, TImage::LeftMouseDown, TImage::LeftMouseUp,
+      TImage::RightMouseDown, TImage::RightMouseUp, TImage::MiddleMouseDown, TImage::MiddleMouseUp,
+      TImage::ScrollUp, TImage::ScrollDown, TImage::ScrollLeft, TImage::ScrollRight,
+      TImage::GoBackDown, TImage::GoBackUp, TImage::ForwardDown, TImage::ForwardUp};
+  for (std::size_t i = 0; i < events.size(); ++i) pictures.Events[i] = &m_Images->Image(events[i]);
+  SetItemPictures(pictures);
+  LoadProfiles();
+}
+
 // Every profile of the data folder, then the default profile last. Files that cannot be
 // read never stop the start: the store keeps them aside and the user hears of them once.
 void TApplication::LoadProfiles() {
-  m_Store = std::make_unique<TProfileStore>(*m_FileSystem, std::filesystem::path(ToWide(DataDir())));
+  m_Store = std::make_unique<TProfileStore>(*m_FileSystem, std::filesystem::path(ToWide(DataDir())),
+                                            m_Images->IconSetter());
   const TProfileLoadReport report = m_Store->LoadAllProfiles(m_Profiles);
   m_Store->EnsureDefaultProfile(m_Profiles, LookupText(u"Default Profile"));
-  if (report.Unreadable.empty()) return;
+  ReportUnreadableFiles(report.Unreadable);
+}
 
-  std::u16string text;
-  for (const TUnreadableFile& file : report.Unreadable) {
-    if (!text.empty()) text += u"\n\n";
-    text += LookupText(u"HINT_ERROR_FILE") + u"\n" + file.Path.u16string() + u"\n" + file.Reason;
-    if (!file.KeptAs.empty()) text += u"\n\u2192 " + file.KeptAs.u16string();
-    if (!file.KeepError.empty()) text += u"\n" + file.KeepError;
+void TApplication::Shutdown() {
+  if (m_ShutDown) return;
+  m_ShutDown = true;
+  m_Engine.UninstallHooks();
+  std::u16string failures;
+  if (m_Configuration) {
+    const TConfigureSaveResult saved = m_Configuration->Save(Configures);
+    if (!saved.Written && !saved.Error.empty()) {
+      failures += m_Configuration->FilePath().u16string() + u"\n" + saved.Error + u"\n";
+    }
   }
-  AppMessageBox(text, MB_OK | MB_ICONWARNING);
+  if (m_Store) {
+    for (const TFileFailure& failure : m_Store->SaveAllProfiles(m_Profiles).Failed) {
+      failures += failure.Path.u16string() + u"\n" + failure.Error + u"\n";
+    }
+  }
+  // The old files are intact; the user should know the latest changes are not in them.
+  if (!failures.empty()) AppMessageBox(failures, MB_OK | MB_ICONERROR);
 }
 
 LRESULT CALLBACK TApplication::MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -102,6 +185,12 @@ LRESULT CALLBACK TApplication::MainWindowProc(HWND window, UINT message, WPARAM 
       // No trigger fires and no task runs while the window goes away.
       if (application != nullptr) application->m_Engine.UninstallHooks();
       break;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // The session may end right after this returns: write everything now.
+      if (wParam != FALSE && application != nullptr) application->Shutdown();
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -132,8 +221,11 @@ HWND TApplication::CreateMainWindow(HINSTANCE instance) {
 
 int TApplication::Run(HINSTANCE instance, int showCommand) {
   if (!StartEnvironment() || !BindInput()) return 1;
+  LoadConfiguration();
+  LoadPictures();
   InitKeyTables(m_Platform);
-  LoadProfiles();
+  ApplyRecordHotkeyDefault(Configures);
+  StartModel();
   m_Engine.InstallHooks();
 
   HWND window = CreateMainWindow(instance);
@@ -141,20 +233,33 @@ int TApplication::Run(HINSTANCE instance, int showCommand) {
     m_Engine.UninstallHooks();
     return 1;
   }
-  ShowWindow(window, showCommand);
+  // Published so that a second start brings this window to the front instead of only
+  // ending quietly.
+  SetInstanceWindow(window);
+  ShowWindow(window, IsStartUpLaunch() ? SW_SHOWMINNOACTIVE : showCommand);
   UpdateWindow(window);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (TForm::IsFormMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  m_Engine.UninstallHooks();
-  return static_cast<int>(message.wParam);
+  Shutdown();
+  return 0;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  // Before anything else: a second instance only brings the running one to the front.
+  HWND running = nullptr;
+  if (InstanceGuard(&running) >= 2) {
+    if (running != nullptr) {
+      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+      SetForegroundWindow(running);
+    }
+    return 0;
+  }
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   // Lives until the process ends, as the engine's objects do.

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Start-up behind the instance guard and the writes of shutdown:
+# - a second start ends at once with code 0 and leaves one main window;
+# - closing the program writes Configures.xml, Groups.xml and the default profile;
+# - an end of session writes them too, before the program is killed;
+# - /StartUp starts minimised.
+set -euo pipefail
+dist=$1
+bin=$2
+source "$(dirname "$0")/../../scripts/wine-session.sh"
+
+data="$HOME/Corvanta Tapwell"
+backup=$(mktemp -d)
+[ -d "$data" ] && cp -a "$data/." "$backup/"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$data"; mkdir -p "$data"; cp -a "$backup/." "$data/"; rm -rf "$backup"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+default_profile="$data/{6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF}.xml"
+expect_files_written() {
+  for file in "$data/Configures.xml" "$data/Groups.xml" "$default_profile"; do
+    [ -s "$file" ] || fail "$1: $(basename "$file") was not written"
+  done
+}
+
+# A second start ends at once and leaves the first running.
+rm -rf "$data"
+wine "$dist/Tapwell.exe" & first=$!; pids+=("$first")
+wine_wait_for_window "Corvanta Tapwell" 60 >/dev/null || fail "no main window"
+timeout 60 wine "$dist/Tapwell.exe" && second=0 || second=$?
+[ "$second" -eq 0 ] || fail "the second start ended with $second"
+[ "$(xdotool search --onlyvisible --name '^Corvanta Tapwell$' | wc -l)" -eq 1 ] || fail "more than one main window"
+kill -0 "$first" 2>/dev/null || fail "the first instance ended"
+[ ! -e "$data/Configures.xml" ] || fail "files were written before shutdown"
+
+# Closing writes configuration and profiles, and ends with code 0.
+wine_close_program Tapwell.exe
+wine_wait_exit "$first" 30 || fail "Tapwell did not end after its window was closed"
+wait "$first" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status"
+expect_files_written "closing"
+
+# At the end of a session the files are written while Windows still lets us run.
+rm -rf "$data"
+wine "$dist/Tapwell.exe" & third=$!; pids+=("$third")
+wine_wait_for_window "Corvanta Tapwell" 60 >/dev/null || fail "no main window (session test)"
+wine "$bin/tapwell_end_session.exe" || fail "the end of the session was not agreed"
+expect_files_written "end of session"
+kill -9 "$third" 2>/dev/null || true
+wine_close_program Tapwell.exe
+wait "$third" 2>/dev/null || true
+
+# /StartUp: the main window starts minimised (with no window manager, Wine shows a
+# minimised window as a short caption strip).
+wine "$dist/Tapwell.exe" /StartUp & fourth=$!; pids+=("$fourth")
+window=$(wine_wait_for_window "Corvanta Tapwell" 60) || fail "no main window (/StartUp)"
+sleep 1
+height=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+[ "${height:-999}" -lt 100 ] || fail "/StartUp showed the window at full size (height $height)"
+wine_close_program Tapwell.exe
+wine_wait_exit "$fourth" 30 || fail "Tapwell /StartUp did not end"
+echo "PASS"
