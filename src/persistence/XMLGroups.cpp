@@ -1,16 +1,8 @@
 #include "persistence/XMLGroups.h"
 
-TXMLGroupsDocument LoadGroupsDocument(std::string_view Bytes) {
-  TXMLGroupsDocument document;
-  LoadXMLDocument(document.FDocument, Bytes, "TapwellProfiles");
-  return document;
-}
+TXMLGroupsDocument LoadGroupsDocument(std::string_view Bytes) { return TXMLGroupsDocument::Load(Bytes, "TapwellProfiles"); }
 
-TXMLGroupsDocument NewGroupsDocument() {
-  TXMLGroupsDocument document;
-  NewXMLDocument(document.FDocument, "TapwellProfiles");
-  return document;
-}
+TXMLGroupsDocument NewGroupsDocument() { return TXMLGroupsDocument::New("TapwellProfiles"); }
 
 std::optional<std::vector<TGUID>> ReadGroups(const TXMLTapwellProfilesType& Root) {
   if (Root.Version() != 1) return std::nullopt;

@@ -295,6 +295,19 @@ inline std::string SaveXMLDocument(const pugi::xml_document& Document) {
 template <typename TRoot>
 class TXMLDocument {
 public:
+  // Parses Bytes; throws EXMLDocumentError when they are no document with that root.
+  static TXMLDocument Load(std::string_view Bytes, const char* RootName) {
+    TXMLDocument document;
+    LoadXMLDocument(document.FDocument, Bytes, RootName);
+    return document;
+  }
+  // A document holding only the declaration and an empty root.
+  static TXMLDocument New(const char* RootName) {
+    TXMLDocument document;
+    NewXMLDocument(document.FDocument, RootName);
+    return document;
+  }
+
   TRoot Root() const { return TRoot(FDocument.document_element()); }
   std::string SaveToBytes() const { return SaveXMLDocument(FDocument); }
 

@@ -95,17 +95,9 @@ void WriteItem(const THookItem& Item, TXMLCommandType View) {
 
 }  // namespace
 
-TXMLProfileDocument LoadProfileDocument(std::string_view Bytes) {
-  TXMLProfileDocument document;
-  LoadXMLDocument(document.FDocument, Bytes, "TapwellProfile");
-  return document;
-}
+TXMLProfileDocument LoadProfileDocument(std::string_view Bytes) { return TXMLProfileDocument::Load(Bytes, "TapwellProfile"); }
 
-TXMLProfileDocument NewProfileDocument() {
-  TXMLProfileDocument document;
-  NewXMLDocument(document.FDocument, "TapwellProfile");
-  return document;
-}
+TXMLProfileDocument NewProfileDocument() { return TXMLProfileDocument::New("TapwellProfile"); }
 
 std::unique_ptr<THookProfile> ReadProfile(const TXMLTapwellProfileType& Root) {
   if (Root.Version() != 1) return nullptr;

@@ -7,17 +7,9 @@
 
 TConfigures Configures;
 
-TXMLConfigureDocument LoadConfigureDocument(std::string_view Bytes) {
-  TXMLConfigureDocument document;
-  LoadXMLDocument(document.FDocument, Bytes, "TapwellConfigure");
-  return document;
-}
+TXMLConfigureDocument LoadConfigureDocument(std::string_view Bytes) { return TXMLConfigureDocument::Load(Bytes, "TapwellConfigure"); }
 
-TXMLConfigureDocument NewConfigureDocument() {
-  TXMLConfigureDocument document;
-  NewXMLDocument(document.FDocument, "TapwellConfigure");
-  return document;
-}
+TXMLConfigureDocument NewConfigureDocument() { return TXMLConfigureDocument::New("TapwellConfigure"); }
 
 std::optional<TConfigures> ReadConfigures(const TXMLTapwellConfigureType& Root) {
   if (Root.Version() != 1) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "FakePlatform.h"
+#include "TempFolder.h"
 #include "model/VirtualKeyUtils.h"
 
 namespace {
@@ -23,34 +24,8 @@ constexpr uint32_t F12Code = (123u << 12) | 0x58;
 
 std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
 
-// A real folder of its own per test, removed afterwards.
-class ConfigureFile : public testing::Test {
+class ConfigureFile : public TTempFolderTest {
 protected:
-  void SetUp() override {
-    m_Dir = fs::temp_directory_path() / ("tapwell-configure-" + std::to_string(::getpid()) + "-" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_Dir);
-    fs::create_directories(m_Dir);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(m_Dir, ignored);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(m_Dir / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream file(m_Dir / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_Dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path m_Dir;
   std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
 };
 

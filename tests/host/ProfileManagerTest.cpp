@@ -37,11 +37,11 @@ public:
     profile->m_Name = std::u16string(name, name + std::char_traits<char>::length(name));
     profile->m_Applications = std::move(applications);
     profile->RebuildFileNames();
-    for (const TItemSpec& spec : items) {
+    for (const TItemSpec& row : items) {
       auto item = std::make_unique<THookItem>();
-      item->m_Name = std::u16string(spec.name, spec.name + std::char_traits<char>::length(spec.name));
-      item->m_Hotkey = TKeyUtil(spec.code);
-      item->m_Enabled = spec.enabled;
+      item->m_Name = std::u16string(row.name, row.name + std::char_traits<char>::length(row.name));
+      item->m_Hotkey = TKeyUtil(row.code);
+      item->m_Enabled = row.enabled;
       profile->m_Items.Add(std::move(item));
     }
     return m_Profiles.Append(std::move(profile));

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "TempFolder.h"
 #include "persistence/XMLGroups.h"
 #include "persistence/XMLProfile.h"
 
@@ -48,44 +49,18 @@ std::vector<TGUID> IDs(const THookProfileList& list) {
   return ids;
 }
 
-// A real folder of its own per test, removed afterwards.
-class ProfileStoreTest : public testing::Test {
+class ProfileStoreTest : public TTempFolderTest {
 protected:
-  void SetUp() override {
-    m_Dir = fs::temp_directory_path() /
-            ("tapwell-store-" + std::to_string(::getpid()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_Dir);
-    fs::create_directories(m_Dir);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(m_Dir, ignored);
-  }
-
   TProfileStore Store(TFileSystem* fileSystem = nullptr) {
     return TProfileStore(fileSystem ? *fileSystem : *m_FileSystem, m_Dir,
                          [this](THookProfile& profile) { m_IconsSet.push_back(profile.m_ID); });
   }
 
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(m_Dir / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream file(m_Dir / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
   void WriteProfileFile(const TGUID& id, const std::u16string& name, int32_t items = 0) {
     Write(FileName(id), WriteProfile(*MakeProfile(id, name, items)).SaveToBytes());
   }
   void WriteIndex(const std::vector<TGUID>& ids) { Write("Groups.xml", WriteGroups(ids).SaveToBytes()); }
   std::vector<TGUID> ReadIndex() const { return ReadGroups(LoadGroupsDocument(Read("Groups.xml")).Root()).value(); }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_Dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
   // Start-up as the program does it.
   TProfileLoadReport Start(TProfileStore& store, THookProfileList& list, const std::u16string& defaultName = u"Default") {
@@ -94,7 +69,6 @@ protected:
     return report;
   }
 
-  fs::path m_Dir;
   std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
   std::vector<TGUID> m_IconsSet;
 };
