@@ -45,6 +45,7 @@ public:
   TPoint ScreenToClient(TWindowHandle window, TPoint screen) override { return m_System.ScreenToClient(window, screen); }
   bool WindowExists(TWindowHandle window) override { return m_System.WindowExists(window); }
   TSize ScreenSize() override { return m_System.ScreenSize(); }
+  void BringToFront(TWindowHandle window) override { m_System.BringToFront(window); }
   uint32_t CurrentProcessId() override { return 0xFFFFFFF0; }
   uint32_t ForegroundProcessId() override {
     m_System.ForegroundProcessId();

@@ -34,6 +34,7 @@ public:
   TPoint ScreenToClient(TWindowHandle window, TPoint screen) override { return m_System.ScreenToClient(window, screen); }
   bool WindowExists(TWindowHandle window) override { return m_System.WindowExists(window); }
   TSize ScreenSize() override { return m_System.ScreenSize(); }
+  void BringToFront(TWindowHandle window) override { m_System.BringToFront(window); }
   uint32_t CurrentProcessId() override { return m_System.CurrentProcessId(); }
   uint32_t ForegroundProcessId() override { return m_System.CurrentProcessId() + 4; }
   TWindowHandle ForegroundFocusWindow() override { return reinterpret_cast<TWindowHandle>(m_Target); }

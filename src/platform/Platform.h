@@ -47,6 +47,8 @@ public:
   virtual bool WindowExists(TWindowHandle window) = 0;
   // GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)
   virtual TSize ScreenSize() = 0;
+  // SetForegroundWindow(window)
+  virtual void BringToFront(TWindowHandle window) = 0;
 
   // Processes and the foreground.
   // GetCurrentProcessId()

@@ -57,6 +57,12 @@ public:
   }
   bool WindowExists(TWindowHandle window) override { return m_Windows.contains(window); }
   TSize ScreenSize() override { return m_ScreenSize; }
+  // The window comes to the front, and with it its process (the own one, for the tests).
+  void BringToFront(TWindowHandle window) override {
+    m_BroughtToFront.push_back(window);
+    m_ForegroundProcessId = m_OwnProcessId;
+  }
+  std::vector<TWindowHandle> m_BroughtToFront;
 
   // Processes and the foreground, set by the test.
   struct TFakeProcess {

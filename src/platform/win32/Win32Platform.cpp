@@ -41,6 +41,10 @@ TSize TWin32Platform::ScreenSize() {
   return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+void TWin32Platform::BringToFront(TWindowHandle window) {
+  SetForegroundWindow(reinterpret_cast<HWND>(window));
+}
+
 void TWin32Platform::StartTaskTimer(TTaskTimerSink& sink) {
   if (!m_TaskTimer) m_TaskTimer = std::make_unique<TWin32TaskTimer>();
   m_TaskTimer->Start(sink);

@@ -21,6 +21,7 @@ public:
   TPoint ScreenToClient(TWindowHandle window, TPoint screen) override;
   bool WindowExists(TWindowHandle window) override;
   TSize ScreenSize() override;
+  void BringToFront(TWindowHandle window) override;
 
   uint32_t CurrentProcessId() override;
   uint32_t ForegroundProcessId() override;

@@ -1,0 +1,65 @@
+#include "recording/HotkeyRecorder.h"
+
+#include "model/VirtualKeyUtils.h"
+
+namespace {
+
+constexpr uint32_t KeyReleased = 0x80;
+// The key part and the virtual key of a code: everything but modifiers and the mouse flag.
+constexpr uint32_t KeyOfCode = KeyPartMask | VirtualKeyMask;
+
+std::unique_ptr<TKeyUtilRecorder> HotkeyRecorder;
+
+// Whether the main key of the control's code is still held down.
+bool MainKeyHeld(TKeyUtil code) {
+  const uint32_t key = code.VirtualKey();
+  return key != 0 && KeyStates[key];
+}
+
+}  // namespace
+
+TKeyUtilRecorder::TKeyUtilRecorder(TPlatform& Platform, THotkeyTarget& Control)
+    : m_Platform(Platform), m_Control(Control) {}
+
+void TKeyUtilRecorder::Store(TKeyUtil Code) {
+  m_Control.StoreHotKey(Code);
+  m_Control.SetDescText(Code.ToString());
+}
+
+void TKeyUtilRecorder::OnKeyEvent(const TKeyboardHookEvent& l) {
+  // Keys the user presses belong to the control: win the foreground back first.
+  if (m_Platform.ForegroundProcessId() != m_Platform.CurrentProcessId()) {
+    m_Platform.BringToFront(m_Control.TargetWindow());
+  }
+  const TKeyUtil current = m_Control.HotKey();
+
+  if ((l.flags & KeyReleased) != 0) {
+    // Once the main key of a combination is up, releasing its modifiers keeps it.
+    if (current.VirtualKey() == 0 || MainKeyHeld(current)) {
+      TKeyUtil code = current;
+      Store(code.SetModifiers(GetModifierState()));
+    }
+    m_LastInput = 0;
+    return;
+  }
+  if (l.vkCode == m_LastInput) return;  // auto-repeat
+  m_LastInput = l.vkCode;
+
+  if (IsLoneWindowsKeyPress(l)) {
+    Store(LoneWindowsKeyCode(l));
+  } else if (IsModifierKey(l.vkCode)) {
+    Store(TKeyUtil(GetModifierState() | (MainKeyHeld(current) ? current.m_Value & KeyOfCode : 0)));
+  } else {
+    Store(TKeyUtil::Create(l));
+  }
+}
+
+void StartHotkeyRecorder(THookDispatcher& Dispatcher, TPlatform& Platform, THotkeyTarget& Control) {
+  HotkeyRecorder = std::make_unique<TKeyUtilRecorder>(Platform, Control);
+  Dispatcher.m_KeyRecorder = HotkeyRecorder.get();
+}
+
+void StopHotkeyRecorder(THookDispatcher& Dispatcher) {
+  Dispatcher.m_KeyRecorder = nullptr;
+  HotkeyRecorder.reset();
+}

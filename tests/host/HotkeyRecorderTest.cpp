@@ -1,0 +1,130 @@
+// The hotkey recorder driven by keyboard sequences as the hook delivers them: the key
+// states are updated first, then the recorder sees the event.
+#include "recording/HotkeyRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FakePlatform.h"
+#include "engine/ExecuteUnit.h"
+#include "engine/ProfileManager.h"
+#include "model/ProfileDefines.h"
+#include "model/VirtualKeyUtils.h"
+
+namespace {
+
+constexpr uint32_t Up = 0x80;
+
+struct TKey {
+  uint32_t vk;
+  uint32_t scan;
+  uint32_t extended;
+};
+constexpr TKey LCtrl{0xA2, 0x1D, 0}, RCtrl{0xA3, 0x1D, 1}, LShift{0xA0, 0x2A, 0}, LAlt{0xA4, 0x38, 0},
+    LWin{0x5B, 0x5B, 1}, A{0x41, 0x1E, 0}, E{0x45, 0x12, 0}, Tab{0x09, 0x0F, 0};
+
+class TFakeShortcutInput : public THotkeyTarget {
+public:
+  TKeyUtil HotKey() const override { return m_Code; }
+  void StoreHotKey(TKeyUtil Code) override {
+    m_Code = Code;
+    ++m_Stored;
+  }
+  void SetDescText(const std::u16string& Text) override { m_Text = Text; }
+  TWindowHandle TargetWindow() const override { return 77; }
+
+  TKeyUtil m_Code;
+  int m_Stored = 0;
+  std::u16string m_Text;
+};
+
+class HotkeyRecorderTest : public testing::Test {
+protected:
+  HotkeyRecorderTest() {
+    InitKeyTables(m_Platform);
+    ResetKeyStates();
+    m_Platform.m_ForegroundProcessId = m_Platform.m_OwnProcessId;
+  }
+  ~HotkeyRecorderTest() override { ResetKeyStates(); }
+
+  void Event(const TKey& key, uint32_t flags) {
+    const TKeyboardHookEvent event{key.vk, key.scan, key.extended | flags, 0, 0};
+    UpdateKeyState(event);
+    m_Recorder.OnKeyEvent(event);
+  }
+  void Down(const TKey& key) { Event(key, 0); }
+  void Release(const TKey& key) { Event(key, Up); }
+
+  TFakePlatform m_Platform;
+  THookProfileList m_Profiles;
+  TFakeShortcutInput m_Control;
+  TKeyUtilRecorder m_Recorder{m_Platform, m_Control};
+};
+
+TEST_F(HotkeyRecorderTest, TypicalSequencesLeaveTheirCombination) {
+  struct TStep {
+    const TKey* key;
+    bool down;
+  };
+  const struct {
+    const char* name;
+    std::vector<TStep> steps;
+    uint32_t code;
+  } cases[] = {
+      {"Ctrl down", {{&LCtrl, true}}, ModifierControl},
+      {"Ctrl down, up", {{&LCtrl, true}, {&LCtrl, false}}, 0},
+      {"Ctrl, A, A up, Ctrl up", {{&LCtrl, true}, {&A, true}, {&A, false}, {&LCtrl, false}}, ModifierControl | 0x1E},
+      {"A, then Ctrl while A is held", {{&A, true}, {&LCtrl, true}}, ModifierControl | 0x1E},
+      {"Ctrl, A, Ctrl up with A held", {{&LCtrl, true}, {&A, true}, {&LCtrl, false}}, 0x1E},
+      {"Windows down, up", {{&LWin, true}, {&LWin, false}}, 0x15B},
+      {"Windows, then E", {{&LWin, true}, {&E, true}}, ModifierWindows | 0x12},
+      {"Alt+Tab", {{&LAlt, true}, {&Tab, true}}, ModifierAlt | 0x0F},
+      {"Shift, Ctrl, Shift up", {{&LShift, true}, {&LCtrl, true}, {&LShift, false}}, ModifierControl},
+      {"Shift, Ctrl, Shift up, Ctrl up", {{&LShift, true}, {&LCtrl, true}, {&LShift, false}, {&LCtrl, false}}, 0},
+      {"right Ctrl is Ctrl", {{&RCtrl, true}, {&A, true}}, ModifierControl | 0x1E},
+  };
+  for (const auto& c : cases) {
+    ResetKeyStates();
+    m_Control.m_Code = TKeyUtil();
+    TKeyUtilRecorder recorder(m_Platform, m_Control);
+    for (const TStep& step : c.steps) {
+      const TKeyboardHookEvent event{step.key->vk, step.key->scan, step.key->extended | (step.down ? 0 : Up), 0, 0};
+      UpdateKeyState(event);
+      recorder.OnKeyEvent(event);
+    }
+    // Compared as triggers are: key part, modifiers and mouse flag.
+    EXPECT_EQ(m_Control.m_Code.m_Value & TriggerMask, c.code) << c.name;
+    EXPECT_EQ(m_Control.m_Text, m_Control.m_Code.ToString()) << c.name;
+  }
+}
+
+TEST_F(HotkeyRecorderTest, AutoRepeatChangesNothing) {
+  Down(LCtrl);
+  Down(A);
+  const int stored = m_Control.m_Stored;
+  Down(A);
+  Down(A);
+  EXPECT_EQ(m_Control.m_Stored, stored);
+  EXPECT_EQ(m_Control.m_Code.m_Value & TriggerMask, ModifierControl | 0x1E);
+}
+
+TEST_F(HotkeyRecorderTest, WinsTheForegroundBackForTheControl) {
+  Down(A);
+  EXPECT_TRUE(m_Platform.m_BroughtToFront.empty()) << "already in front";
+  m_Platform.m_ForegroundProcessId = 4242;
+  Release(A);
+  EXPECT_EQ(m_Platform.m_BroughtToFront, std::vector<TWindowHandle>{77});
+}
+
+TEST_F(HotkeyRecorderTest, StartPublishesTheRecorderToTheDispatcherAndStopWithdrawsIt) {
+  TProfileResolver resolver(m_Platform, m_Profiles);
+  THookTaskList tasks(m_Platform, {});
+  THookDispatcher dispatcher(m_Platform, resolver, tasks);
+  StartHotkeyRecorder(dispatcher, m_Platform, m_Control);
+  ASSERT_NE(dispatcher.m_KeyRecorder, nullptr);
+  StopHotkeyRecorder(dispatcher);
+  EXPECT_EQ(dispatcher.m_KeyRecorder, nullptr);
+}
+
+}  // namespace
