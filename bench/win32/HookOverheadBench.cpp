@@ -36,38 +36,13 @@ constexpr WORD BenchKey = VK_F24;    // no item names it, and no program acts on
 // dispatcher would otherwise take the own-process shortcut, and without a window manager
 // a console program cannot count on getting the foreground. The foreground is still
 // queried, so its cost stays in the figures.
-class TOtherProgramPlatform final : public TPlatform {
+class TOtherProgramPlatform final : public TWin32Platform {
 public:
-  uint32_t MapKeyEx(uint32_t code, uint32_t mapType) override { return m_System.MapKeyEx(code, mapType); }
-  uint32_t MapKey(uint32_t code, uint32_t mapType) override { return m_System.MapKey(code, mapType); }
-  int16_t CharKeyScan(char16_t ch) override { return m_System.CharKeyScan(ch); }
-  std::u16string KeyNameText(int32_t lParam) override { return m_System.KeyNameText(lParam); }
-  TPoint ScreenToClient(TWindowHandle window, TPoint screen) override { return m_System.ScreenToClient(window, screen); }
-  bool WindowExists(TWindowHandle window) override { return m_System.WindowExists(window); }
-  TSize ScreenSize() override { return m_System.ScreenSize(); }
-  void BringToFront(TWindowHandle window) override { m_System.BringToFront(window); }
   uint32_t CurrentProcessId() override { return 0xFFFFFFF0; }
   uint32_t ForegroundProcessId() override {
-    m_System.ForegroundProcessId();
+    TWin32Platform::ForegroundProcessId();
     return GetCurrentProcessId();
   }
-  TWindowHandle ForegroundFocusWindow() override { return m_System.ForegroundFocusWindow(); }
-  bool QueryProcesses(TProcessVisitor& visitor) override { return m_System.QueryProcesses(visitor); }
-  uint32_t TimeGetTime() override { return m_System.TimeGetTime(); }
-  uint32_t SendInputRecords(const TInputRecord* records, uint32_t count) override {
-    return m_System.SendInputRecords(records, count);
-  }
-  bool PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-    return m_System.PostWindowMessage(window, message, wParam, lParam);
-  }
-  void OpenShortcut(const std::u16string& application, const std::u16string& directory) override {
-    m_System.OpenShortcut(application, directory);
-  }
-  void StartTaskTimer(TTaskTimerSink& sink) override { m_System.StartTaskTimer(sink); }
-  void StopTaskTimer() override { m_System.StopTaskTimer(); }
-
-private:
-  TWin32Platform m_System;
 };
 
 THookDispatcher* Dispatcher = nullptr;

@@ -8,7 +8,8 @@
 
 class TWin32TaskTimer;
 
-class TWin32Platform final : public TPlatform {
+// Not final: measured runs replace single answers (the foreground) and keep the rest.
+class TWin32Platform : public TPlatform {
 public:
   TWin32Platform();
   ~TWin32Platform() override;
