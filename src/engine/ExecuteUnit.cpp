@@ -91,6 +91,27 @@ TInputRecord VirtualKeyRecord(uint16_t vk, uint32_t flags = 0) {
   return KeyRecord(vk, VirtualKeyScanCodes[vk & 0xFF], flags);
 }
 
+// The modifier keys a delivery releases and presses again: both sides of each, and the
+// generic codes in case a keyboard reports those.
+constexpr uint16_t ModifierKeys[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x5B, 0x5C, VkShift, VkControl, VkAlt};
+// An unassigned virtual key: no program acts on it, yet it is a key between the press
+// and the release of Alt or Windows, so the system sees no tap of them.
+constexpr uint16_t MaskingKey = 0xE8;
+
+bool IsAltOrWindows(uint16_t vk) { return vk == VkAlt || vk == 0xA4 || vk == 0xA5 || vk == 0x5B || vk == 0x5C; }
+
+// A press or release of a held modifier, with its own scan code and extended flag, so
+// the program sees the same key go up that the user pressed.
+TInputRecord ModifierRecord(uint16_t vk, uint32_t flags) {
+  const uint16_t keyPart = VirtualKeyScanCodes[vk];
+  return KeyRecord(vk, keyPart & 0xFF, flags | ((keyPart & 0x100) != 0 ? KeyExtended : 0));
+}
+
+void AddMaskingKey(std::vector<TInputRecord>& records) {
+  records.push_back(KeyRecord(MaskingKey, 0, 0));
+  records.push_back(KeyRecord(MaskingKey, 0, KeyUp));
+}
+
 // A character is typed as keys when the layout has a key for it that needs at most
 // Shift, Ctrl and Alt; anything else goes as a Unicode character. Entry 0 (and any entry
 // without a virtual key) names no key.
@@ -119,6 +140,44 @@ int32_t Normalize(int32_t pixel, int32_t screenSize) {
 bool IsAfter(uint32_t now, uint32_t next) { return static_cast<int32_t>(now - next) > 0; }
 
 }  // namespace
+
+// ---- Delivery ----
+
+void SendInputAroundHeldModifiers(TPlatform& platform, const TInputRecord* records, uint32_t count) {
+  uint16_t held[std::size(ModifierKeys)];
+  std::size_t heldCount = 0;
+  bool altOrWindows = false;
+  for (const uint16_t vk : ModifierKeys) {
+    if (!SystemKeyStates[vk]) continue;
+    held[heldCount++] = vk;
+    altOrWindows = altOrWindows || IsAltOrWindows(vk);
+  }
+  if (heldCount == 0) {
+    platform.SendInputRecords(records, count);
+    return;
+  }
+  // Main thread only, like every delivery; kept between calls so a timer delivery does
+  // not allocate.
+  static std::vector<TInputRecord> wrapped;
+  wrapped.clear();
+  if (altOrWindows) AddMaskingKey(wrapped);
+  for (std::size_t i = 0; i < heldCount; ++i) wrapped.push_back(ModifierRecord(held[i], KeyUp));
+  wrapped.insert(wrapped.end(), records, records + count);
+  for (std::size_t i = 0; i < heldCount; ++i) wrapped.push_back(ModifierRecord(held[i], 0));
+  // The user releases the pressed-again Alt or Windows key next: without a key after
+  // it, that release would be a tap.
+  if (altOrWindows) AddMaskingKey(wrapped);
+  platform.SendInputRecords(wrapped.data(), static_cast<uint32_t>(wrapped.size()));
+}
+
+void MaskAltAndWindowsTap(TPlatform& platform) {
+  for (const uint16_t vk : ModifierKeys) {
+    if (!SystemKeyStates[vk] || !IsAltOrWindows(vk)) continue;
+    const TInputRecord mask[] = {KeyRecord(MaskingKey, 0, 0), KeyRecord(MaskingKey, 0, KeyUp)};
+    platform.SendInputRecords(mask, 2);
+    return;
+  }
+}
 
 // ---- THookTask ----
 
@@ -176,7 +235,7 @@ bool THookTask::AtOnce() const {
 void THookTask::ExecuteOnce() {
   if (m_Count == 0) return;
   if (m_hwndProcess == 0) {
-    m_Platform->SendInputRecords(m_Inputs.data(), static_cast<uint32_t>(m_Count));
+    SendInputAroundHeldModifiers(*m_Platform, m_Inputs.data(), static_cast<uint32_t>(m_Count));
     return;
   }
   for (const TInputMessage& message : m_Messages) {
@@ -212,7 +271,7 @@ void THookTask::Deliver(int32_t index) {
     const TInputMessage& message = m_Messages[i];
     m_Platform->PostWindowMessage(m_hwndProcess, message.Msg, message.wParam, message.lParam);
   } else {
-    m_Platform->SendInputRecords(&m_Inputs[i], 1);
+    SendInputAroundHeldModifiers(*m_Platform, &m_Inputs[i], 1);
   }
 }
 

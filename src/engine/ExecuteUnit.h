@@ -20,6 +20,19 @@ class TCommandInput;
 struct TCommandText;
 struct TCommandShortcut;
 
+// Every SendInput delivery goes through here. The records arrive as if no modifier were
+// held: the modifier keys the system holds for the user (SystemKeyStates) are released
+// before them and pressed again after, in the same call so no other input gets between.
+// Only keys held at this moment are pressed again, so a modifier released between two
+// deliveries stays released. When Alt or a Windows key is among them, a masking key goes
+// before the release and after the new press, so neither is ever seen tapped alone
+// (menu bar, Start menu). Main thread only.
+void SendInputAroundHeldModifiers(TPlatform& platform, const TInputRecord* records, uint32_t count);
+// A fired or blocked trigger swallows its key while the system holds Alt or a Windows key;
+// their release would then be a lone tap. Sends the masking key's press and release when
+// the system holds either; nothing otherwise.
+void MaskAltAndWindowsTap(TPlatform& platform);
+
 class THookTask {
 public:
   // Builds the events of Item's command. In send mode 2 the target is the focus window of
@@ -37,6 +50,7 @@ public:
   bool AtOnce() const;
   // Delivers every event now: one SendInput with all records (so no other input gets
   // between them), or every message posted in order. Does nothing without events.
+  // Window messages are posted as they are: a modifier held does not change them.
   void ExecuteOnce();
   // Advances the task to time dwTick, delivering the events that are due. False when the
   // task has ended.

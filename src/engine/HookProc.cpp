@@ -70,6 +70,12 @@ THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEve
   // change the key states.
   if (code < 0 || (event.flags & KeyInjected) != 0 || event.scanCode > 255) return THookDecision::PassOn;
   UpdateKeyState(event);
+  const THookDecision decision = DispatchKey(event);
+  UpdateSystemKeyState(event, decision == THookDecision::PassOn);
+  return decision;
+}
+
+THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event) {
   const bool release = (event.flags & KeyReleased) != 0;
 
   if (m_PreventKeys.IsPrevent(event.scanCode, release)) return THookDecision::Swallow;
@@ -109,6 +115,8 @@ THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEve
     m_Tasks.OnKeyUp(pid);
     return THookDecision::PassOn;
   }
+  // From here on the trigger is swallowed, whatever the item does.
+  MaskAltAndWindowsTap(m_Platform);
   if (const int32_t refused = m_Tasks.OnKeyDown(pid, *item); refused != 0) {
     m_PreventKeys.AddKey(event.scanCode, static_cast<uint32_t>(refused));
     return THookDecision::Swallow;
@@ -155,6 +163,8 @@ THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, c
 
   const THookItem* item = m_Resolver.FindHookItem(pid, TKeyUtil::Create(message, event));
   if (item == nullptr || !item->m_Enabled) return THookDecision::PassOn;
+  // From here on the trigger is swallowed, whatever the item does.
+  MaskAltAndWindowsTap(m_Platform);
   if (m_Tasks.OnKeyDown(pid, *item) != 0) {
     m_PreventMouses.AddMessage(msg);
     return THookDecision::Swallow;

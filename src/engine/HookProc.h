@@ -67,6 +67,9 @@ public:
   TEventRecorderHook* m_EventRecorder = nullptr;
 
 private:
+  // Everything after the key states are updated; the decision then tells which keys the
+  // system holds.
+  THookDecision DispatchKey(const TKeyboardHookEvent& event);
   // The program's own window came to the front: everything running stops, pending blocks
   // are forgotten.
   void ClearAll();

@@ -109,6 +109,12 @@ void UpdateKeyState(const TKeyboardHookEvent& event) {
   KeyStates[event.vkCode & 0xFF] = (event.flags & KeyEventReleased) == 0;
 }
 
+void UpdateSystemKeyState(const TKeyboardHookEvent& event, bool passedOn) {
+  bool& held = SystemKeyStates[event.vkCode & 0xFF];
+  if ((event.flags & KeyEventReleased) != 0) held = false;
+  else if (passedOn) held = true;  // a swallowed auto-repeat leaves a passed press held
+}
+
 uint32_t GetModifierState() {
   uint32_t state = 0;
   if (Held(VkShift) || Held(VkLeftShift) || Held(VkRightShift)) state |= ModifierShift;

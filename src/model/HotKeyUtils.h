@@ -87,6 +87,9 @@ void SetMouseButtonNames(const TMouseButtonNames* names);
 // Records a keyboard event in KeyStates: pressed unless the release flag (bit 7) is set.
 // The keyboard hook calls it first for every event it accepts.
 void UpdateKeyState(const TKeyboardHookEvent& event);
+// Records in SystemKeyStates what the hook decided about the event: a press passed on
+// holds the key for the system; a release, passed on or not, ends it.
+void UpdateSystemKeyState(const TKeyboardHookEvent& event, bool passedOn);
 // Modifier bits of the keys held now, either side of Shift, Ctrl, Alt and Windows alike.
 uint32_t GetModifierState();
 // Shift, Ctrl, Alt (generic and left/right) and the two Windows keys.

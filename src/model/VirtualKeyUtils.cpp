@@ -8,6 +8,7 @@ std::u16string KeyNames[512];
 uint16_t VirtualKeyScanCodes[256];
 uint16_t CharVirtualKeys[128];
 bool KeyStates[256];
+bool SystemKeyStates[256];
 
 const std::u16string_view VirtualKeyNames[256] = {
     /* 0x00 */ u"No Name", u"Left Button", u"Right Button", u"Break", u"Middle Button", u"X Button 1", u"X Button 2", u"No Name",
@@ -106,4 +107,7 @@ void InitKeyTables(TPlatform& platform) {
   }
 }
 
-void ResetKeyStates() { std::fill(std::begin(KeyStates), std::end(KeyStates), false); }
+void ResetKeyStates() {
+  std::fill(std::begin(KeyStates), std::end(KeyStates), false);
+  std::fill(std::begin(SystemKeyStates), std::end(SystemKeyStates), false);
+}

@@ -20,6 +20,9 @@ extern uint16_t CharVirtualKeys[128];
 extern const std::u16string_view VirtualKeyNames[256];
 // True while the key with that virtual key is held, as last seen by the keyboard hook.
 extern bool KeyStates[256];
+// True while the system itself holds the key: the hook passed its press on. A press the
+// hook swallowed never reached the system, and any release clears the entry.
+extern bool SystemKeyStates[256];
 
 // Fills KeyNames, VirtualKeyScanCodes and CharVirtualKeys from the layout, after clearing
 // them, so a second call (tests) leaves nothing of the first.
@@ -30,5 +33,6 @@ std::u16string GetScanKeyName(TPlatform& platform, int32_t Code);
 // first plain one, that maps to it; 0 when none does.
 uint32_t FindScanCode(TPlatform& platform, uint32_t vk);
 
-// Marks every key as released; the program never needs it, tests start from a known state.
+// Marks every key as released in both tables; the program never needs it, tests start
+// from a known state.
 void ResetKeyStates();

@@ -22,13 +22,8 @@ mkdir -p "$launch"
 tapwell_pid=""
 target_pid=""
 
-# The data folder of this test's HOME is ours for the run; whatever was there comes back.
-backup=""
-if [ -e "$data" ]; then
-  backup="$work/data-before"
-  mv "$data" "$backup"
-fi
-mkdir -p "$data"
+source "$(dirname "$0")/lib/profiles.sh"
+use_data_folder
 
 stop_program() {  # EXE PID
   [ -n "$2" ] || return 0
@@ -38,8 +33,7 @@ stop_program() {  # EXE PID
 cleanup() {
   stop_program tapwell_e2e_target.exe "$target_pid"
   stop_program Tapwell.exe "$tapwell_pid"
-  rm -rf "$data"
-  if [ -n "$backup" ]; then mv "$backup" "$data"; fi
+  restore_data_folder
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,48 +50,11 @@ fail() {
 
 # ---- The profiles ----
 
-# Hotkey codes: modifiers | virtual key << 12 | scan code; the mouse flag | button number.
-code() { echo $(( ${3:-0} | ($1 << 12) | $2 )); }
-signed() { local v=$(( $1 )); (( v >= 2147483648 )) && v=$(( v - 4294967296 )); echo "$v"; }
-CTRL=$(( 0x200000 ))
 CTRL_F1=$(code 0x70 0x3B "$CTRL") F2=$(code 0x71 0x3C) F3=$(code 0x72 0x3D) F4=$(code 0x73 0x3E)
 F6=$(code 0x75 0x40) F8=$(code 0x77 0x42) F9=$(code 0x78 0x43) F7=$(code 0x76 0x41)
 MIDDLE=$(signed 0x80000003)
 KEY_Z=$(code 0x5A 0x2C) KEY_X=$(code 0x58 0x2D) KEY_C=$(code 0x43 0x2E)
 
-# item HOTKEY KIND REPEAT DATA [PAYLOAD]: one <Command> of a profile document.
-item() {
-  cat <<EOF
-  <Command>
-    <Name></Name>
-    <Enable>true</Enable>
-    <RepeatType>$3</RepeatType>
-    <RepeatDelay>100</RepeatDelay>
-    <Hotkey>$1</Hotkey>
-    <Mode>0</Mode>
-    <CommandType>$2</CommandType>
-    <CommandData>$4</CommandData>
-${5:-}
-  </Command>
-EOF
-}
-text() { echo "    <Text><DelayChar>false</DelayChar><Delay>0</Delay><Text>$1</Text></Text>"; }
-# profile ID NAME APPLICATION ITEMS...
-profile() {
-  local id=$1 name=$2 application=$3
-  shift 3
-  {
-    echo '<?xml version="1.0" encoding="UTF-8"?>'
-    echo "<TapwellProfile version=\"1\">"
-    echo "  <ID>$id</ID>"
-    echo "  <Name>$name</Name>"
-    if [ -n "$application" ]; then echo "  <Application>$application</Application>"; fi
-    printf '%s\n' "$@"
-    echo "</TapwellProfile>"
-  } >"$data/$id.xml"
-}
-
-DEFAULT_ID="{6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF}"
 TARGET_ID="{0E2E7E57-0000-4000-8000-000000000001}"
 target_exe=$(winepath -w "$bin/tapwell_e2e_target.exe" 2>/dev/null)
 launch_dir=$(winepath -w "$launch" 2>/dev/null)
@@ -114,13 +71,7 @@ profile "$DEFAULT_ID" "Default" "" \
   "$(item "$MIDDLE" 3 0 0 "$(text 'm')")" \
   "$(item "$F9" 3 0 0 "$(text 'd')")" \
   "$(item "$F7" 5 0 0 "    <ShortCut><Application>$target_exe</Application><Directory>$launch_dir</Directory></ShortCut>")"
-cat >"$data/Groups.xml" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<TapwellProfiles version="1">
-  <ID>$TARGET_ID</ID>
-  <ID>$DEFAULT_ID</ID>
-</TapwellProfiles>
-EOF
+profile_index "$TARGET_ID" "$DEFAULT_ID"
 
 # ---- What the target received ----
 
@@ -186,12 +137,11 @@ m=$(lines); xdotool key F8; sentinel "$m" "text item"
 never "$m" "D 77" "the target received the F8 trigger"
 echo "ok: text item typed its text exactly, trigger swallowed"
 
-# Ctrl stays physically held while the text is typed, so the target may see Ctrl+A, Ctrl+B:
-# check that the item fired (its keys arrived) and the trigger did not.
+# Ctrl is still held while the text is typed: the target must get the text, not Ctrl+A.
 m=$(lines); xdotool key ctrl+F1; sentinel "$m" "Ctrl+F1"
-since "$m" | grep -qx "D 41" && since "$m" | grep -qx "D 42" || fail "the text item on Ctrl+F1 did not type"
+[ "$(chars "$m")" = "abq" ] || fail "the text item on Ctrl+F1 typed '$(chars "$m")'"
 never "$m" "D 70" "the target received the Ctrl+F1 trigger"
-echo "ok: Ctrl+F1 fired, trigger swallowed"
+echo "ok: Ctrl+F1 typed its text while Ctrl was held, trigger swallowed"
 
 m=$(lines); xdotool key F2; sentinel "$m" "single key"
 [ "$(chars "$m")" = "zq" ] || fail "single key item on F2 typed '$(chars "$m")'"

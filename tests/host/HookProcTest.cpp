@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,18 @@ protected:
     return decisions;
   }
   size_t Sends() const { return platform.m_SentInputs.size(); }
+  // The records of SendInput call n: "+41" a press of virtual key 0x41, "-41" its
+  // release, "M" a mouse record.
+  std::string Sent(size_t n) const {
+    std::string text;
+    for (const TInputRecord& r : platform.m_SentInputs.at(n)) {
+      if (!text.empty()) text += ' ';
+      char key[8];
+      std::snprintf(key, sizeof key, "%c%02X", (r.dwFlags & 2) != 0 ? '-' : '+', static_cast<unsigned>(r.wVk));
+      text += r.type == TInputRecord::Mouse ? "M" : key;
+    }
+    return text;
+  }
 
   TFakePlatform platform;
   THookProfileList profiles;
@@ -195,9 +208,9 @@ TEST_F(HookDispatchTest, ToggleRunsBetweenItsTwoPressesAndOtherKeysPassMeanwhile
 TEST_F(HookDispatchTest, OneShotIsSynthesizedAndSentInsideTheCall) {
   Bound(Item(Code(F1, ModifierControl), SingleKey));
   EXPECT_EQ(Play({Down(LCtrl), Down(F1)}), "PS");
+  // One SendInput: A pressed and released between Ctrl's release and its new press.
   ASSERT_EQ(Sends(), 1u);
-  ASSERT_EQ(platform.m_SentInputs[0].size(), 2u);
-  EXPECT_EQ(platform.m_SentInputs[0][0].wVk, A.vk);
+  EXPECT_EQ(Sent(0), "-A2 +41 -41 +A2");
   EXPECT_EQ(tasks.Count(), 0);
   EXPECT_EQ(Play({Up(F1), Up(LCtrl)}), "SP");
 }
@@ -414,6 +427,104 @@ TEST_F(HookDispatchTest, MousePressWithoutItemLeavesHeldTasksRunning) {
 
 TEST_F(HookDispatchTest, MouseMessageNoLowLevelHookDeliversIsAnInternalError) {
   EXPECT_THROW(dispatcher.MouseHookProc(0, 0x203 /* double click */, Mouse(0x203).data), EInternalError);
+}
+
+// ---- Delivery around held modifiers ----
+
+// What the program in front receives is the item's output alone: the modifiers the user
+// holds are released around it and pressed again, in the same call.
+TEST_F(HookDispatchTest, DeliveryReleasesHeldModifiersAroundTheRecords) {
+  auto text = Item(Code(F1, ModifierControl), Text);
+  text->m_Command.m_Text->m_Text = u"hi";
+  text->m_Command.m_Text->m_DelayChar = false;
+  Bound(std::move(text));
+  EXPECT_EQ(Play({Down(LCtrl), Down(F1), Up(F1)}), "PSS");
+  ASSERT_EQ(Sends(), 1u);
+  EXPECT_EQ(Sent(0), "-A2 +48 -48 +49 -49 +A2");
+
+  // The item's own Ctrl+C still presses Ctrl; Ctrl and Shift held are put back after it.
+  Reset();
+  auto copy = Item(Code(F1, ModifierControl | ModifierShift), SingleKey);
+  copy->m_Command.m_Data = Code({0x43, 0x2E}, ModifierControl);
+  Bound(std::move(copy));
+  EXPECT_EQ(Play({Down(LShift), Down(RCtrl), Down(F1)}), "PPS");
+  ASSERT_EQ(Sends(), 1u);
+  EXPECT_EQ(Sent(0), "-A0 -A3 +11 +43 -43 -11 +A0 +A3");
+  // The right Ctrl goes up and down as the extended key it is.
+  EXPECT_EQ(platform.m_SentInputs[0][1].dwFlags, 2u | 1u);
+
+  // Nothing held: the records go out as built.
+  Reset();
+  Bound(Item(Code(F1), SingleKey));
+  EXPECT_EQ(Play({Down(F1)}), "S");
+  EXPECT_EQ(Sent(0), "+41 -41");
+}
+
+TEST_F(HookDispatchTest, ModifierReleasedBetweenPassesIsNotPressedAgain) {
+  Bound(Item(Code(F1, ModifierControl), SingleKey, Toggle));
+  EXPECT_EQ(Play({Down(LCtrl), Down(F1), Up(F1)}), "PSS");
+  platform.m_Now = 10;
+  platform.FireTaskTimer();
+  ASSERT_EQ(Sends(), 2u);  // timer deliveries go one record at a time
+  EXPECT_EQ(Sent(0), "-A2 +41 +A2");
+  EXPECT_EQ(Sent(1), "-A2 -41 +A2");
+
+  EXPECT_EQ(Play({Up(LCtrl)}), "P");
+  platform.m_SentInputs.clear();
+  platform.m_Now = 100;
+  platform.FireTaskTimer();
+  ASSERT_EQ(Sends(), 2u);
+  EXPECT_EQ(Sent(0), "+41");
+  EXPECT_EQ(Sent(1), "-41");
+}
+
+// Alt or Windows held while a trigger's key is swallowed: their release alone would be
+// a tap (menu bar, Start menu), so a masking key goes in between.
+TEST_F(HookDispatchTest, SwallowedTriggersUnderAltOrWindowsAreMasked) {
+  const struct {
+    const char* name;
+    TKey modifier;
+    uint32_t modifierBit;
+    int32_t kind;
+    std::string decisions;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"blocked Alt+F1", LAlt, ModifierAlt, Block, "PSP", {"+E8 -E8"}},
+      {"blocked Win+F1", LWin, ModifierWindows, Block, "PSP", {"+E8 -E8"}},
+      {"blocked Ctrl+F1: Ctrl alone does nothing", LCtrl, ModifierControl, Block, "PSP", {}},
+      {"left click on Alt+F1", LAlt, ModifierAlt, 2, "PSS", {"+E8 -E8", "+E8 -E8 -A4 M M +A4 +E8 -E8"}},
+      {"left click on Win+F1", RWin, ModifierWindows, 2, "PSS", {"+E8 -E8", "+E8 -E8 -5C M M +5C +E8 -E8"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Bound(Item(Code(F1, c.modifierBit), c.kind));
+    EXPECT_EQ(Play({Down(c.modifier), Down(F1), Up(F1)}), c.decisions);
+    ASSERT_EQ(Sends(), c.sent.size());
+    for (size_t i = 0; i < c.sent.size(); ++i) EXPECT_EQ(Sent(i), c.sent[i]);
+  }
+
+  // A mouse trigger with Alt held is masked as well.
+  Reset();
+  Bound(Item(MouseCode(Middle, ModifierAlt), Block));
+  EXPECT_EQ(Play({Down(LAlt), Mouse(MButtonDown), Mouse(MButtonUp)}), "PSS");
+  ASSERT_EQ(Sends(), 1u);
+  EXPECT_EQ(Sent(0), "+E8 -E8");
+}
+
+// Keys the system never saw pressed are neither released nor pressed again: the lone
+// Windows key's swallowed press, and anything injected.
+TEST_F(HookDispatchTest, KeysTheSystemDoesNotHoldAreLeftAlone) {
+  auto lone = Item(Code(LWin) & ~VirtualKeyMask, SingleKey);
+  Bound(std::move(lone));
+  EXPECT_EQ(Play({Down(LWin), Up(LWin)}), "SS");
+  ASSERT_EQ(Sends(), 1u);
+  EXPECT_EQ(Sent(0), "+41 -41");
+
+  Reset();
+  Bound(Item(Code(F1), SingleKey));
+  EXPECT_EQ(Play({Down(LCtrl, Injected), Down(F1)}), "PS");
+  EXPECT_EQ(Sent(0), "+41 -41");
 }
 
 // ---- Recorders ----
