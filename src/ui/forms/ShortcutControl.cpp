@@ -1,0 +1,86 @@
+#include "ui/forms/ShortcutControl.h"
+
+#include <commctrl.h>
+#include <imm.h>
+
+#include "ui/forms/Dpi.h"
+#include "ui/forms/Fonts.h"
+
+namespace {
+
+// The dialog manager selects the whole text of an edit that it gives the focus (Tab, the
+// form's activation, WM_NEXTDLGCTL) when the edit says it has a selection to set. The
+// window that takes the focus away is noted for the control's exit.
+LRESULT CALLBACK ShortcutInputProc(HWND Window, UINT Message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR Control) {
+  if (Message == WM_NCDESTROY) RemoveWindowSubclass(Window, ShortcutInputProc, 0);
+  if (Message == WM_KILLFOCUS) reinterpret_cast<TShortcutInput*>(Control)->NoteFocusGoesTo(reinterpret_cast<HWND>(wParam));
+  const LRESULT result = DefSubclassProc(Window, Message, wParam, lParam);
+  return Message == WM_GETDLGCODE ? result & ~static_cast<LRESULT>(DLGC_HASSETSEL) : result;
+}
+
+// At 96 DPI: one line of the form's font, plus the sunken border and the edit's inner
+// margins (2 pixels each, above and below).
+int SingleLineHeight() {
+  const TFont font = CreateFormFont(LayoutDpi);
+  const TScreenDC screen;
+  const HGDIOBJ previous = SelectObject(screen.Get(), font.Get());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen.Get(), &metrics);
+  SelectObject(screen.Get(), previous);
+  return metrics.tmHeight + 8;
+}
+
+TBounds WithHeight(TBounds Bounds) {
+  if (Bounds.Height == 0) Bounds.Height = SingleLineHeight();
+  return Bounds;
+}
+
+}  // namespace
+
+TShortcutInput::TShortcutInput(TForm& Form, const TShortcutInputArgs& Args)
+    : TControl(Form, L"EDIT", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | (Args.TabStop ? WS_TABSTOP : 0),
+               WithHeight(Args.Bounds), u"") {
+  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowSubclass(Handle(), ShortcutInputProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  // Keys never reach the control as typing, so an input method would only get in the way.
+  ImmAssociateContextEx(Handle(), nullptr, 0);
+}
+
+TShortcutInput::~TShortcutInput() {
+  if (FEntered && OnExit) OnExit();
+}
+
+void TShortcutInput::StoreHotKey(TKeyUtil Value) {
+  FHotKey = Value;
+  if (OnHotkey) OnHotkey(*this, Value);
+}
+
+void TShortcutInput::SetDescText(const std::u16string& Desc) {
+  SetText(Desc);
+  const auto end = static_cast<WPARAM>(GetWindowTextLengthW(Handle()));
+  SendMessageW(Handle(), EM_SETSEL, end, static_cast<LPARAM>(end));
+}
+
+TWindowHandle TShortcutInput::TargetWindow() const { return reinterpret_cast<TWindowHandle>(Form().Handle()); }
+
+void TShortcutInput::Command(WORD Code) {
+  if (Code == EN_SETFOCUS && !FEntered) {
+    FEntered = true;
+    if (OnEnter) OnEnter();
+  } else if (Code == EN_KILLFOCUS && FEntered) {
+    // Another program or window in front leaves the control the active one of its form:
+    // the recorder goes on and wins the form back at the next key.
+    const HWND form = Form().Handle();
+    if (FFocusGoesTo == nullptr || (FFocusGoesTo != form && !IsChild(form, FFocusGoesTo))) return;
+    FEntered = false;
+    if (OnExit) OnExit();
+  }
+}
+
+void CaptureHotkeysWhileFocused(TShortcutInput& Input, THookDispatcher& Dispatcher, TPlatform& Platform) {
+  Input.OnEnter = [&Input, &Dispatcher, &Platform] { StartHotkeyRecorder(Dispatcher, Platform, Input); };
+  Input.OnExit = [&Dispatcher] { StopHotkeyRecorder(Dispatcher); };
+}

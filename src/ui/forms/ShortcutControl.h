@@ -1,0 +1,60 @@
+#pragma once
+// The edit box in which the user enters a hotkey. It does not read keys itself: while it
+// has the focus, the hotkey recorder (fed by the low-level keyboard hook) stores each new
+// code in it and shows the code's text. The control only stores, notifies and displays:
+// read-only, no input method, and focusing it selects nothing, so the caret stays after
+// the text the recorder wrote.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "model/HotKeyUtils.h"
+#include "recording/HotkeyRecorder.h"
+#include "ui/forms/Controls.h"
+
+struct TShortcutInputArgs {
+  TBounds Bounds{};  // Height 0: as high as one line of the form's font needs
+  bool TabStop = true;
+};
+
+class TShortcutInput final : public TControl, public THotkeyTarget {
+public:
+  TShortcutInput(TForm& Form, const TShortcutInputArgs& Args);
+  // Going away with the focus is an exit too: OnExit runs, so no recorder keeps a
+  // reference to this control.
+  ~TShortcutInput() override;
+
+  TKeyUtil HotKey() const override { return FHotKey; }
+  // Sets the code, then calls OnHotkey, also for a code equal to the one held. The text
+  // stays as it was: a handler reading it sees the previous one.
+  void StoreHotKey(TKeyUtil Value) override;
+  // Shows the text with the caret after its last character.
+  void SetDescText(const std::u16string& Desc) override;
+  // The form: the recorder brings it back to the front.
+  TWindowHandle TargetWindow() const override;
+
+  std::function<void(TShortcutInput& Sender, TKeyUtil HotKey)> OnHotkey;
+  // As for the active control of a form: entered when the control gets the focus, left
+  // when another control of its form takes it. Another program or window coming to the
+  // front is no exit; the control is still the one its form goes back to.
+  std::function<void()> OnEnter;
+  std::function<void()> OnExit;
+
+  // The window getting the focus from the control (null: outside this thread), noted
+  // before the control hears of the loss.
+  void NoteFocusGoesTo(HWND Window) { FFocusGoesTo = Window; }
+
+private:
+  void Command(WORD Code) override;
+
+  TKeyUtil FHotKey;
+  // Between OnEnter and OnExit; kept here because the window may be gone already (taken
+  // down with its form) when the control goes away.
+  bool FEntered = false;
+  HWND FFocusGoesTo = nullptr;
+};
+
+// The wiring every owner form needs: the hotkey recorder runs for Input from its OnEnter
+// to its OnExit. Dispatcher and Platform must outlive Input.
+void CaptureHotkeysWhileFocused(TShortcutInput& Input, THookDispatcher& Dispatcher, TPlatform& Platform);
