@@ -19,6 +19,14 @@ wine_close_program() {
   wine taskkill /im "$1" >/dev/null 2>&1 || true
 }
 
+# wine_stop_program EXE PID [/f]: closes the program (or ends it, with /f) and waits for
+# it, killing it when it does not end; nothing without a PID. For the tests' clean-up.
+wine_stop_program() {
+  [ -n "$2" ] || return 0
+  wine taskkill ${3:-} /im "$1" >/dev/null 2>&1 || true
+  wine_wait_exit "$2" 10 || kill "$2" 2>/dev/null || true
+}
+
 # wine_wait_exit PID SECONDS: waits for the process to end; fails when it does not.
 wine_wait_exit() {
   local pid=$1 seconds=$2

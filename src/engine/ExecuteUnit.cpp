@@ -1,6 +1,7 @@
 #include "engine/ExecuteUnit.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <iterator>
 #include <utility>
@@ -107,9 +108,11 @@ TInputRecord ModifierRecord(uint16_t vk, uint32_t flags) {
   return KeyRecord(vk, keyPart & 0xFF, flags | ((keyPart & 0x100) != 0 ? KeyExtended : 0));
 }
 
+std::array<TInputRecord, 2> MaskingKeyTap() { return {KeyRecord(MaskingKey, 0, 0), KeyRecord(MaskingKey, 0, KeyUp)}; }
+
 void AddMaskingKey(std::vector<TInputRecord>& records) {
-  records.push_back(KeyRecord(MaskingKey, 0, 0));
-  records.push_back(KeyRecord(MaskingKey, 0, KeyUp));
+  const auto tap = MaskingKeyTap();
+  records.insert(records.end(), tap.begin(), tap.end());
 }
 
 // A character is typed as keys when the layout has a key for it that needs at most
@@ -171,12 +174,10 @@ void SendInputAroundHeldModifiers(TPlatform& platform, const TInputRecord* recor
 }
 
 void MaskAltAndWindowsTap(TPlatform& platform) {
-  for (const uint16_t vk : ModifierKeys) {
-    if (!SystemKeyStates[vk] || !IsAltOrWindows(vk)) continue;
-    const TInputRecord mask[] = {KeyRecord(MaskingKey, 0, 0), KeyRecord(MaskingKey, 0, KeyUp)};
-    platform.SendInputRecords(mask, 2);
-    return;
-  }
+  const auto heldAltOrWindows = [](uint16_t vk) { return SystemKeyStates[vk] && IsAltOrWindows(vk); };
+  if (!std::ranges::any_of(ModifierKeys, heldAltOrWindows)) return;
+  const auto tap = MaskingKeyTap();
+  platform.SendInputRecords(tap.data(), static_cast<uint32_t>(tap.size()));
 }
 
 // ---- THookTask ----

@@ -16,15 +16,10 @@ notepad_pid=""
 source "$(dirname "$0")/lib/profiles.sh"
 use_data_folder
 
-stop_program() {  # EXE PID
-  [ -n "$2" ] || return 0
-  wine_close_program "$1"
-  wine_wait_exit "$2" 10 || kill "$2" 2>/dev/null || true
-}
 cleanup() {
   # Notepad asks about unsaved text: it is ended, not closed.
-  [ -z "$notepad_pid" ] || { wine taskkill /f /im notepad.exe >/dev/null 2>&1 || true; wine_wait_exit "$notepad_pid" 10 || kill "$notepad_pid" 2>/dev/null || true; }
-  stop_program Tapwell.exe "$tapwell_pid"
+  wine_stop_program notepad.exe "$notepad_pid" /f
+  wine_stop_program Tapwell.exe "$tapwell_pid"
   restore_data_folder
   rm -rf "$work"
 }

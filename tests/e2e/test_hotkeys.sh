@@ -25,14 +25,9 @@ target_pid=""
 source "$(dirname "$0")/lib/profiles.sh"
 use_data_folder
 
-stop_program() {  # EXE PID
-  [ -n "$2" ] || return 0
-  wine_close_program "$1"
-  wine_wait_exit "$2" 10 || kill "$2" 2>/dev/null || true
-}
 cleanup() {
-  stop_program tapwell_e2e_target.exe "$target_pid"
-  stop_program Tapwell.exe "$tapwell_pid"
+  wine_stop_program tapwell_e2e_target.exe "$target_pid"
+  wine_stop_program Tapwell.exe "$tapwell_pid"
   restore_data_folder
   rm -rf "$work"
 }

@@ -17,10 +17,7 @@ log="$work/recorders.log"
 helper_pid=""
 
 cleanup() {
-  if [ -n "$helper_pid" ]; then
-    wine_close_program tapwell_e2e_recorders.exe
-    wine_wait_exit "$helper_pid" 10 || kill "$helper_pid" 2>/dev/null || true
-  fi
+  wine_stop_program tapwell_e2e_recorders.exe "$helper_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT

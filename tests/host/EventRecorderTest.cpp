@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "HookEvents.h"
 #include "engine/ProfileManager.h"
 #include "model/InternalError.h"
 #include "model/ProfileDefines.h"
@@ -22,30 +23,14 @@ namespace {
 
 constexpr uint32_t Target = 2000;
 
-// Keys as the low-level hook reports them on a US layout.
-struct TKey {
-  uint32_t vk;
-  uint32_t scan;
-  bool extended = false;
-};
 constexpr TKey A{0x41, 0x1E}, B{0x42, 0x30}, R{0x52, 0x13}, F12{0x7B, 0x58};
 constexpr TKey LShift{0xA0, 0x2A}, LCtrl{0xA2, 0x1D}, RCtrl{0xA3, 0x1D, true};
-
-constexpr uint32_t Code(TKey key, uint32_t modifiers = 0) {
-  return modifiers | (key.vk << 12) | key.scan | (key.extended ? ExtendedKeyFlag : 0);
-}
 
 constexpr uint32_t KeyInjected = 0x10, KeyReleased = 0x80, MouseInjected = 0x01;
 constexpr std::uintptr_t MouseMove = 0x200, LButtonDown = 0x201, LButtonUp = 0x202, Wheel = 0x20A;
 // Event codes of the records: the button messages keep their numbers, a forward wheel is 1.
 constexpr uint16_t LeftDown = 0x201, LeftUp = 0x202, WheelForward = 1;
 
-struct TEvent {
-  bool mouse = false;
-  TKeyboardHookEvent key;
-  std::uintptr_t message = 0;
-  TMouseHookEvent data;
-};
 TEvent Down(TKey key, uint32_t time = 0, uint32_t flags = 0) {
   TEvent e;
   e.key = {key.vk, key.scan, flags | (key.extended ? 1u : 0u), time, 0};
@@ -166,15 +151,7 @@ protected:
   }
 
   // The decisions for the events, in order: S swallowed, P passed on.
-  std::string Play(const std::vector<TEvent>& events) {
-    std::string decisions;
-    for (const TEvent& e : events) {
-      const THookDecision d = e.mouse ? m_Dispatcher.MouseHookProc(0, e.message, e.data)
-                                      : m_Dispatcher.KeyboardHookProc(0, e.key);
-      decisions += d == THookDecision::Swallow ? 'S' : 'P';
-    }
-    return decisions;
-  }
+  std::string Play(const std::vector<TEvent>& events) { return PlayHookEvents(m_Dispatcher, events); }
 
   TFakePlatform m_Platform;
   THookProfileList m_Profiles;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "HookEvents.h"
 #include "engine/ProfileManager.h"
 #include "model/HotKeyUtils.h"
 #include "model/InternalError.h"
@@ -19,32 +20,15 @@ namespace {
 constexpr uint32_t Target = 2000;  // target.exe, to which the bound profile applies
 constexpr uint32_t Other = 3000;   // other.exe: only the default profile applies
 
-// Keys as a low-level hook reports them on a US layout: the sided virtual keys of the
-// modifiers, scan codes without the 0xE0 prefix, the extended flag in the event's flags.
-struct TKey {
-  uint32_t vk;
-  uint32_t scan;
-  bool extended = false;
-};
 constexpr TKey F1{0x70, 0x3B}, F2{0x71, 0x3C}, A{0x41, 0x1E};
 constexpr TKey LShift{0xA0, 0x2A}, RShift{0xA1, 0x36}, LCtrl{0xA2, 0x1D}, RCtrl{0xA3, 0x1D, true};
 constexpr TKey LAlt{0xA4, 0x38}, RAlt{0xA5, 0x38, true}, LWin{0x5B, 0x5B, true}, RWin{0x5C, 0x5C, true};
 
-constexpr uint32_t Code(TKey key, uint32_t modifiers = 0) {
-  return modifiers | (key.vk << 12) | key.scan | (key.extended ? ExtendedKeyFlag : 0);
-}
 constexpr uint32_t MouseCode(uint32_t button, uint32_t modifiers = 0) { return MouseFlag | modifiers | button; }
 constexpr uint32_t Middle = 3, WheelUp = 4, WheelLeft = 6;
 
 constexpr uint32_t Injected = 0x10, Released = 0x80;
 
-// One event of a recorded sequence.
-struct TEvent {
-  bool mouse = false;
-  TKeyboardHookEvent key;
-  std::uintptr_t message = 0;
-  TMouseHookEvent data;
-};
 TEvent Down(TKey key, uint32_t flags = 0) {
   TEvent e;
   e.key = {key.vk, key.scan, flags | (key.extended ? 1u : 0u), 0, 0};
@@ -123,15 +107,7 @@ protected:
   THookItem& Default(std::unique_ptr<THookItem> item) { return Add(profiles.Get(1), std::move(item)); }
 
   // The decisions for the events, in order: S swallowed, P passed on.
-  std::string Play(const std::vector<TEvent>& events) {
-    std::string decisions;
-    for (const TEvent& e : events) {
-      const THookDecision d =
-          e.mouse ? dispatcher.MouseHookProc(0, e.message, e.data) : dispatcher.KeyboardHookProc(0, e.key);
-      decisions += d == THookDecision::Swallow ? 'S' : 'P';
-    }
-    return decisions;
-  }
+  std::string Play(const std::vector<TEvent>& events) { return PlayHookEvents(dispatcher, events); }
   size_t Sends() const { return platform.m_SentInputs.size(); }
   // The records of SendInput call n: "+41" a press of virtual key 0x41, "-41" its
   // release, "M" a mouse record.
