@@ -21,7 +21,7 @@
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
-#include "platform/win32/Win32Hooks.h"
+#include "binding/Win32Hooks.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace {

@@ -118,15 +118,3 @@ uint32_t TInputData::GetKeyParam() const {
   if (m_KeyboardFlags & 2) param += 0xC0000000u;
   return param;
 }
-
-namespace {
-
-std::string AssertionText(int line) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%s (%s, line %d)", "Assertion failure", "ui\\CommonDefine", line);
-  return text;
-}
-
-}  // namespace
-
-EAssertionFailed::EAssertionFailed(int line) : std::runtime_error(AssertionText(line)), m_Line(line) {}

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CommonDefine.h"
+#include "model/InputData.h"
 #include "model/HotKeyUtils.h"
 
 struct TGUID {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/XMLConfigure.h"
+#include "environment/XMLConfigure.h"
 
 namespace {
 

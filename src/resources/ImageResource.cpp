@@ -9,7 +9,7 @@
 
 #include "model/InternalError.h"
 #include "resources/GreyImage.h"
-#include "shell/Functions.h"
+#include "environment/Functions.h"
 
 namespace {
 
@@ -263,11 +263,15 @@ TDrawingTools::TDrawingTools(bool ThemesEnabled) {
   }
   using Gdiplus::FontStyleBold;
   using Gdiplus::FontStyleRegular;
-  using Gdiplus::UnitPoint;
-  FTitleFont = std::make_unique<Gdiplus::Font>(family, 12.0f, FontStyleBold, UnitPoint);
-  FHeadingFont = std::make_unique<Gdiplus::Font>(family, 10.0f, FontStyleBold, UnitPoint);
-  FTextFont = std::make_unique<Gdiplus::Font>(family, 9.0f, FontStyleRegular, UnitPoint);
-  FSmallFont = std::make_unique<Gdiplus::Font>(family, 8.0f, FontStyleRegular, UnitPoint);
+  // In pixels at 96 DPI, like every position of a row: PrepareGraphics scales both alike to
+  // the window's DPI (a size in points would follow the device's DPI a second time).
+  const auto font = [family](float Points, INT Style) {
+    return std::make_unique<Gdiplus::Font>(family, PointsAt96Dpi(Points), Style, Gdiplus::UnitPixel);
+  };
+  FTitleFont = font(12.0f, FontStyleBold);
+  FHeadingFont = font(10.0f, FontStyleBold);
+  FTextFont = font(9.0f, FontStyleRegular);
+  FSmallFont = font(8.0f, FontStyleRegular);
 
   FTextBrush = Brush(0xFF000000);
   FSelectedTextBrush = Brush(0xFF000000);
@@ -285,7 +289,8 @@ TDrawingTools::~TDrawingTools() {
 
 const TDrawingTools& DrawingTools() { return *CurrentTools; }
 
-void PrepareGraphics(Gdiplus::Graphics& Graphics) {
+void PrepareGraphics(Gdiplus::Graphics& Graphics, UINT Dpi) {
+  if (Dpi != 96) Graphics.ScaleTransform(static_cast<float>(Dpi) / 96.0f, static_cast<float>(Dpi) / 96.0f);
   Graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
   Graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
   Graphics.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);

@@ -145,6 +145,8 @@ public:
   TDrawingTools(const TDrawingTools&) = delete;
   TDrawingTools& operator=(const TDrawingTools&) = delete;
 
+  // Sized in pixels at 96 DPI (PointsAt96Dpi): drawn through PrepareGraphics they follow
+  // the window's DPI.
   const Gdiplus::Font& TitleFont() const { return *FTitleFont; }      // 12 pt bold
   const Gdiplus::Font& HeadingFont() const { return *FHeadingFont; }  // 10 pt bold
   const Gdiplus::Font& TextFont() const { return *FTextFont; }        // 9 pt
@@ -175,8 +177,11 @@ private:
 const TDrawingTools& DrawingTools();
 
 // Drawing quality for a row: ClearType grid-fit text, high-quality interpolation and
-// compositing, anti-aliased lines.
-void PrepareGraphics(Gdiplus::Graphics& Graphics);
+// compositing, anti-aliased lines. Rows and buttons are drawn in units of 96 DPI; Dpi, the
+// window's, scales them (and the tools' fonts) to the screen.
+void PrepareGraphics(Gdiplus::Graphics& Graphics, UINT Dpi = 96);
+// A font size in points as pixels at 96 DPI.
+constexpr float PointsAt96Dpi(float Points) { return Points * 96.0f / 72.0f; }
 // A closed rectangle with corners rounded at radius 4, clockwise from the top-left corner.
 std::unique_ptr<Gdiplus::GraphicsPath> RoundRectPath(int X, int Y, int Width, int Height);
 // Row backgrounds when the desktop theme is off: a selected row is a rounded, outlined

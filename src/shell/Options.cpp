@@ -1,7 +1,7 @@
 #include "shell/Options.h"
 
 #include "resources/Language.h"
-#include "shell/Functions.h"
+#include "environment/Functions.h"
 #include "ui/forms/ScopedWin.h"
 
 namespace {

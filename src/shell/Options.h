@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/Functions.h"
-#include "shell/XMLConfigure.h"
+#include "environment/Functions.h"
+#include "environment/XMLConfigure.h"
 #include "ui/forms/Controls.h"
 #include "ui/forms/Form.h"
 

@@ -12,17 +12,17 @@
 #include "Guard.h"
 #include "engine/CommonDefine.h"
 #include "engine/ProfileManager.h"
-#include "model/ItemTexts.h"
+#include "resources/ItemTexts.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 #include "persistence/ProfileStore.h"
 #include "platform/FileSystem.h"
-#include "platform/win32/Win32Hooks.h"
+#include "binding/Win32Hooks.h"
 #include "platform/win32/Win32Platform.h"
 #include "resources/ImageResource.h"
 #include "resources/Language.h"
-#include "shell/Functions.h"
-#include "shell/XMLConfigure.h"
+#include "environment/Functions.h"
+#include "environment/XMLConfigure.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/FormStyle.h"
 
@@ -115,7 +115,9 @@ bool TApplication::BindInput() {
 void TApplication::LoadConfiguration() {
   m_Configuration = std::make_unique<TConfigureStore>(*m_FileSystem, std::filesystem::path(ToWide(DataDir())));
   if (auto unreadable = m_Configuration->Load(Configures)) ReportUnreadableFiles({*unreadable});
-  SelectFormStyle(Configures.SystemStyle);  // an unknown style keeps the default look
+  // An unknown style gives the default look; high contrast is TrySetStyle's to heed, so that
+  // the choice itself is kept.
+  TrySetStyle(StyleToApply(Configures.SystemStyle, false));
 }
 
 // The picture set and the drawing tools of the list rows.

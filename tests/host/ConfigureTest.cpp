@@ -1,4 +1,4 @@
-#include "shell/XMLConfigure.h"
+#include "environment/XMLConfigure.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "model/InternalError.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
-#include "shell/XMLConfigure.h"
+#include "environment/XMLConfigure.h"
 
 namespace {
 

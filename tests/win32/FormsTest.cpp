@@ -1,5 +1,5 @@
 // The forms layer created for real: the modal loop and its keyboard, modeless forms,
-// placement, DPI, font, the style hook and the radio helpers.
+// placement, DPI, font and the radio helpers.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include "ui/forms/Dpi.h"
 #include "ui/forms/Fonts.h"
 #include "ui/forms/Form.h"
-#include "ui/forms/FormStyle.h"
 #include "ui/forms/Radio.h"
 
 namespace {
@@ -105,6 +104,9 @@ TEST(FormModeless, ShowReturnsAndCloseHidesTheForm) {
 
   SendMessageW(form.btnOK.Handle(), BM_CLICK, 0, 0);
   EXPECT_EQ(form.ModalResult(), TModalResult::OK);
+  EXPECT_EQ(closed, 0);  // after the click has been handled in full
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   EXPECT_FALSE(IsWindowVisible(form.Handle()));
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(form.Clicks, std::vector<std::string>{"OK"});
@@ -181,32 +183,6 @@ TEST(FormDpi, ControlsAndFontFollowTheMonitorsDpi) {
   const RECT own = WindowRect(form.Handle());
   EXPECT_EQ(own.left, 10);
   EXPECT_EQ(own.right - own.left, 600);
-}
-
-TEST(FormStyleHook, ColoursComeFromTheCurrentPaletteAndTheSystemStyleLeavesThemAlone) {
-  TTestForm form;
-  HDC dc = CreateCompatibleDC(nullptr);
-  const auto colour = [&](UINT message) {
-    SetTextColor(dc, RGB(1, 2, 3));
-    const auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageW(form.Handle(), message, reinterpret_cast<WPARAM>(dc),
-                     reinterpret_cast<LPARAM>(form.cbxFirst.Handle())));
-    LOGBRUSH logBrush{};
-    GetObjectW(brush, sizeof logBrush, &logBrush);
-    return std::pair(logBrush.lbColor, GetTextColor(dc));
-  };
-
-  RegisterFormStyle({.Name = u"Test Night", .Native = false, .Background = RGB(10, 20, 30), .Text = RGB(200, 210, 220),
-                     .ButtonFace = RGB(40, 50, 60), .ButtonText = RGB(250, 250, 250)});
-  ASSERT_TRUE(SelectFormStyle(u"Test Night"));
-  EXPECT_EQ(colour(WM_CTLCOLORSTATIC), std::pair(RGB(10, 20, 30), RGB(200, 210, 220)));
-  EXPECT_EQ(colour(WM_CTLCOLORBTN), std::pair(RGB(40, 50, 60), RGB(250, 250, 250)));
-  EXPECT_FALSE(SelectFormStyle(u"No Such Style"));
-  EXPECT_EQ(CurrentFormStyle().Name, u"Test Night");
-
-  ASSERT_TRUE(SelectFormStyle(SystemStyleName));
-  EXPECT_EQ(colour(WM_CTLCOLORSTATIC), std::pair(GetSysColor(COLOR_3DFACE), GetSysColor(COLOR_WINDOWTEXT)));
-  DeleteDC(dc);
 }
 
 class TRadioForm : public TForm {

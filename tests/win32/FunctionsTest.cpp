@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Functions.h"
+#include "environment/Functions.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "persistence/ProfileStore.h"
 #include "platform/FileSystem.h"
 #include "resources/GreyImage.h"
-#include "shell/Functions.h"
+#include "environment/Functions.h"
 
 namespace {
 
@@ -296,9 +296,9 @@ TEST_F(ImageDrawing, ToolsAreTheDescribedFontsBrushesAndPen) {
     for (const auto& f : fonts) {
       ASSERT_EQ(f.font.GetLastStatus(), Gdiplus::Ok);
       EXPECT_TRUE(f.font.IsAvailable());
-      EXPECT_EQ(f.font.GetSize(), f.points);
+      EXPECT_FLOAT_EQ(f.font.GetSize(), f.points * 96.0f / 72.0f);
       EXPECT_EQ(f.font.GetStyle(), f.style);
-      EXPECT_EQ(f.font.GetUnit(), Gdiplus::UnitPoint);
+      EXPECT_EQ(f.font.GetUnit(), Gdiplus::UnitPixel);
       Gdiplus::FontFamily family;
       f.font.GetFamily(&family);
       wchar_t name[LF_FACESIZE] = {};

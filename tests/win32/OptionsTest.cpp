@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "resources/Language.h"
-#include "shell/Functions.h"
+#include "environment/Functions.h"
 #include "shell/Options.h"
 
 namespace {

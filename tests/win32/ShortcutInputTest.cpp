@@ -19,7 +19,7 @@
 #include "platform/win32/Win32Platform.h"
 #include "ui/forms/Controls.h"
 #include "ui/forms/Form.h"
-#include "ui/forms/ShortcutControl.h"
+#include "controls/ShortcutControl.h"
 
 namespace {
 

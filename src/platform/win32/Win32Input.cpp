@@ -5,7 +5,7 @@
 
 #include "platform/win32/Win32Platform.h"
 
-#include "platform/win32/Win32Hooks.h"
+#include "platform/win32/Win32InputApi.h"
 
 #include <vector>
 

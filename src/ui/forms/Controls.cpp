@@ -1,34 +1,169 @@
 #include "ui/forms/Controls.h"
 
+#include <commctrl.h>
+
 #include <stdexcept>
 
-#include "shell/Functions.h"
+#include "environment/Functions.h"
+#include "ui/forms/Barrier.h"
+#include "ui/forms/FormStyle.h"
+
+namespace {
+
+constexpr wchar_t ControlProperty[] = L"TapwellControl";
+constexpr wchar_t CustomControlClass[] = L"TapwellControl";
+
+const wchar_t* RegisterCustomControlClass() {
+  static const ATOM atom = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;  // the control's subclass does the work
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = CustomControlClass;
+    return RegisterClassExW(&windowClass);
+  }();
+  if (atom == 0) throw std::runtime_error("the window class of the custom controls could not be registered");
+  return CustomControlClass;
+}
+
+bool IsColourMessage(UINT Message) { return Message >= WM_CTLCOLORMSGBOX && Message <= WM_CTLCOLORSTATIC; }
+
+// The window that sent a notification to its parent, or null for any other message.
+HWND NotificationSender(HWND Receiver, UINT Message, WPARAM wParam, LPARAM lParam) {
+  switch (Message) {
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      return reinterpret_cast<HWND>(lParam);
+    case WM_NOTIFY:
+      return reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      return item->CtlType == ODT_MENU ? nullptr : item->hwndItem;
+    }
+    case WM_MEASUREITEM:
+      return reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU
+                 ? nullptr
+                 : GetDlgItem(Receiver, static_cast<int>(wParam));
+    default:
+      return IsColourMessage(Message) ? reinterpret_cast<HWND>(lParam) : nullptr;
+  }
+}
+
+// Memory device context and bitmap of one buffered paint.
+class TPaintBuffer {
+public:
+  TPaintBuffer(HDC Target, int Width, int Height)
+      : FDC(CreateCompatibleDC(Target)), FBitmap(CreateCompatibleBitmap(Target, Width, Height)) {
+    FPrevious = SelectObject(FDC, FBitmap.Get());
+  }
+  ~TPaintBuffer() {
+    SelectObject(FDC, FPrevious);
+    DeleteDC(FDC);
+  }
+  TPaintBuffer(const TPaintBuffer&) = delete;
+  TPaintBuffer& operator=(const TPaintBuffer&) = delete;
+  HDC DC() const { return FDC; }
+
+private:
+  HDC FDC;
+  TGdiObject<HBITMAP> FBitmap;
+  HGDIOBJ FPrevious;
+};
+
+}  // namespace
+
+// ---- the notification path ----
+
+bool ForwardToControl(HWND Receiver, UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) {
+  const HWND sender = NotificationSender(Receiver, Message, wParam, lParam);
+  if (sender == nullptr) return false;
+  if (TControl* control = TControl::FromHandle(sender)) {
+    if (control->Notify(Message, wParam, lParam, Result)) return true;
+  }
+  if (IsColourMessage(Message)) {
+    if (const HBRUSH brush = FormStyleColors(Message, reinterpret_cast<HDC>(wParam), sender)) {
+      Result = reinterpret_cast<LRESULT>(brush);
+      return true;
+    }
+  }
+  return false;
+}
+
+LRESULT CALLBACK ControlSubclassProc(HWND Window, UINT Message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR Data) {
+  auto* control = reinterpret_cast<TControl*>(Data);
+  if (Message == WM_NCDESTROY) {
+    // Taken down by the system (with its parent) or by the control's owner: let go of it.
+    RemoveWindowSubclass(Window, ControlSubclassProc, 0);
+    RemovePropW(Window, ControlProperty);
+    control->WindowGone();
+    return DefSubclassProc(Window, Message, wParam, lParam);
+  }
+  LRESULT result = 0;
+  const bool answered = Guarded(
+      [&] {
+        return ForwardToControl(Window, Message, wParam, lParam, result) ||
+               control->HandleMessage(Message, wParam, lParam, result);
+      },
+      false);
+  if (answered) return result;
+  if (Message == WM_SETCURSOR && control->FCursor != nullptr && LOWORD(lParam) == HTCLIENT) {
+    ::SetCursor(control->FCursor);
+    return TRUE;
+  }
+  return DefSubclassProc(Window, Message, wParam, lParam);
+}
 
 // ---- TControl ----
 
-TControl::TControl(TForm& Form, const wchar_t* ClassName, DWORD Style, const TBounds& Bounds,
-                   std::u16string_view Text)
-    : FForm(Form), FId(Form.AddControl(*this)), FBounds(Bounds) {
-  const HWND window = CreateWindowExW(0, ClassName, ToWide(Text).c_str(), WS_CHILD | WS_VISIBLE | Style, 0, 0, 0, 0,
-                                      Form.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(FId)),
-                                      GetModuleHandleW(nullptr), nullptr);
+TControl::TControl(TForm& Form, const TControlInit& Init)
+    : FForm(Form), FParent(Init.Parent), FId(Form.AddControl(*this)), FBounds(Init.Bounds) {
+  const wchar_t* className = Init.ClassName != nullptr ? Init.ClassName : RegisterCustomControlClass();
+  const HWND parent = FParent != nullptr ? FParent->Handle() : Form.Handle();
+  const HWND window =
+      CreateWindowExW(Init.ExStyle, className, ToWide(Init.Text).c_str(), WS_CHILD | WS_VISIBLE | Init.Style, 0, 0,
+                      0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FId)), GetModuleHandleW(nullptr),
+                      nullptr);
   if (window == nullptr) {
     Form.RemoveControl(*this);
     throw std::runtime_error("a control could not be created");
   }
   FWindow.Reset(window);
-  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetPropW(window, ControlProperty, this);
+  SetWindowSubclass(window, ControlSubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  StyleWindow(window);
   Rescale();
 }
 
-TControl::~TControl() { FForm.RemoveControl(*this); }  // FWindow then destroys the window
+TControl::~TControl() {
+  FForm.RemoveControl(*this);
+  if (const HWND window = Handle()) {
+    // No message of the window's last moments may reach an object half gone.
+    RemoveWindowSubclass(window, ControlSubclassProc, 0);
+    RemovePropW(window, ControlProperty);
+  }
+}  // FWindow then destroys the window
 
 TControl* TControl::FromHandle(HWND Window) {
-  // Only windows of our forms: another program's child (or a control of a common-dialog)
-  // keeps its own meaning for GWLP_USERDATA.
-  if (Window == nullptr || TForm::FromHandle(GetAncestor(Window, GA_ROOT)) == nullptr) return nullptr;
-  return reinterpret_cast<TControl*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  if (Window == nullptr) return nullptr;
+  DWORD process = 0;
+  GetWindowThreadProcessId(Window, &process);
+  if (process != GetCurrentProcessId()) return nullptr;
+  return static_cast<TControl*>(GetPropW(Window, ControlProperty));
 }
+
+bool TControl::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+bool TControl::Notify(UINT Message, WPARAM wParam, LPARAM, LRESULT& Result) {
+  if (Message != WM_COMMAND) return false;
+  Command(HIWORD(wParam));
+  Result = 0;
+  return true;
+}
+
+void TControl::WindowGone() { FWindow.Release(); }
 
 std::u16string TControl::Text() const {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
@@ -40,7 +175,11 @@ void TControl::SetText(std::u16string_view Text) { SetWindowTextW(Handle(), ToWi
 
 bool TControl::Enabled() const { return IsWindowEnabled(Handle()) != FALSE; }
 
-void TControl::SetEnabled(bool Enabled) { EnableWindow(Handle(), Enabled); }
+void TControl::SetEnabled(bool Enabled) {
+  if (Enabled == this->Enabled()) return;
+  EnableWindow(Handle(), Enabled);
+  Invalidate();
+}
 
 bool TControl::Visible() const { return (GetWindowLongW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0; }
 
@@ -51,16 +190,91 @@ void TControl::SetBounds(const TBounds& Bounds) {
   Rescale();
 }
 
-void TControl::Rescale() {
-  SetWindowPos(Handle(), nullptr, FForm.Scale(FBounds.Left), FForm.Scale(FBounds.Top), FForm.Scale(FBounds.Width),
-               FForm.Scale(FBounds.Height), SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FForm.Font()), TRUE);
+RECT TControl::ClientRect() const {
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  return client;
 }
+
+void TControl::Invalidate() const { InvalidateRect(Handle(), nullptr, TRUE); }
+
+void TControl::SetFocus() const { FForm.FocusControl(*this); }
+
+void TControl::Rescale() {
+  SetWindowPos(Handle(), nullptr, Scale(FBounds.Left), Scale(FBounds.Top), Scale(FBounds.Width),
+               Scale(FBounds.Height), SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FForm.Font()), TRUE);
+  Rescaled();
+}
+
+// ---- TCustomControl ----
+
+TCustomControl::TCustomControl(TForm& Form, const TControlInit& Init)
+    : TControl(Form, {.ClassName = nullptr,
+                      .Style = Init.Style,
+                      .ExStyle = Init.ExStyle,
+                      .Bounds = Init.Bounds,
+                      .Text = Init.Text,
+                      .Parent = Init.Parent}) {}
+
+void TCustomControl::Paint(HDC DC, const RECT& Client) { FillRect(DC, &Client, StyleBackgroundBrush()); }
+
+bool TCustomControl::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Result) {
+  switch (Message) {
+    case WM_ERASEBKGND:
+      Result = 1;  // painted whole in WM_PAINT, without flicker
+      return true;
+    case WM_PAINT:
+      PaintBuffered();
+      Result = 0;
+      return true;
+    case WM_PRINTCLIENT:
+      Paint(reinterpret_cast<HDC>(wParam), ClientRect());
+      Result = 0;
+      return true;
+    case WM_MOUSEMOVE:
+      if (!FHovered) {
+        FHovered = true;
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Handle(), 0};
+        TrackMouseEvent(&track);
+        MouseEnter();
+      }
+      return false;
+    case WM_MOUSELEAVE:
+      FHovered = false;
+      MouseLeave();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TCustomControl::PaintBuffered() {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(Handle(), &paint);
+  const RECT client = ClientRect();
+  if (client.right > 0 && client.bottom > 0) {
+    TPaintBuffer buffer(dc, client.right, client.bottom);
+    Paint(buffer.DC(), client);
+    BitBlt(dc, 0, 0, client.right, client.bottom, buffer.DC(), 0, 0, SRCCOPY);
+  }
+  EndPaint(Handle(), &paint);
+}
+
+// ---- TPanel ----
+
+TPanel::TPanel(TForm& Form, const TArgs& Args)
+    : TCustomControl(Form, {.Style = WS_CLIPCHILDREN, .ExStyle = WS_EX_CONTROLPARENT, .Bounds = Args.Bounds,
+                            .Parent = Args.Parent}) {}
 
 // ---- TButton ----
 
 TButton::TButton(TForm& Form, const TButtonArgs& Args)
-    : TControl(Form, L"BUTTON", BS_PUSHBUTTON | WS_GROUP | (Args.TabStop ? WS_TABSTOP : 0), Args.Bounds, Args.Text),
+    : TControl(Form, {.ClassName = L"BUTTON",
+                      .Style = BS_PUSHBUTTON | WS_GROUP | (Args.TabStop ? WS_TABSTOP : 0u),
+                      .Bounds = Args.Bounds,
+                      .Text = Args.Text,
+                      .Parent = Args.Parent}),
       ModalResult(Args.ModalResult) {
   if (Args.Default) Form.SetDefaultButton(*this);
   if (Args.Cancel) Form.SetCancelButton(*this);
@@ -78,8 +292,11 @@ void TButton::Command(WORD Code) {
 // ---- TCheckBox ----
 
 TCheckBox::TCheckBox(TForm& Form, const TCheckBoxArgs& Args)
-    : TControl(Form, L"BUTTON", BS_AUTOCHECKBOX | WS_GROUP | (Args.TabStop ? WS_TABSTOP : 0), Args.Bounds,
-               Args.Text) {
+    : TControl(Form, {.ClassName = L"BUTTON",
+                      .Style = BS_AUTOCHECKBOX | WS_GROUP | (Args.TabStop ? WS_TABSTOP : 0u),
+                      .Bounds = Args.Bounds,
+                      .Text = Args.Text,
+                      .Parent = Args.Parent}) {
   SetChecked(Args.Checked);
 }
 
@@ -96,8 +313,11 @@ void TCheckBox::Command(WORD Code) {
 // ---- TRadioButton ----
 
 TRadioButton::TRadioButton(TForm& Form, const TRadioButtonArgs& Args)
-    : TControl(Form, L"BUTTON", BS_AUTORADIOBUTTON | (Args.GroupStart ? WS_GROUP | WS_TABSTOP : 0), Args.Bounds,
-               Args.Text) {
+    : TControl(Form, {.ClassName = L"BUTTON",
+                      .Style = BS_AUTORADIOBUTTON | (Args.GroupStart ? WS_GROUP | WS_TABSTOP : 0u),
+                      .Bounds = Args.Bounds,
+                      .Text = Args.Text,
+                      .Parent = Args.Parent}) {
   SetChecked(Args.Checked);
 }
 
@@ -114,4 +334,8 @@ void TRadioButton::Command(WORD Code) {
 // ---- TLabel ----
 
 TLabel::TLabel(TForm& Form, const TLabelArgs& Args)
-    : TControl(Form, L"STATIC", SS_LEFT | WS_GROUP | (Args.NoPrefix ? SS_NOPREFIX : 0), Args.Bounds, Args.Text) {}
+    : TControl(Form, {.ClassName = L"STATIC",
+                      .Style = SS_LEFT | WS_GROUP | (Args.NoPrefix ? SS_NOPREFIX : 0u),
+                      .Bounds = Args.Bounds,
+                      .Text = Args.Text,
+                      .Parent = Args.Parent}) {}

@@ -1,7 +1,10 @@
 #pragma once
-// The standard controls on a form. Each control owns its window and is created at once,
-// as a child of its form, from a creation-arguments struct; notifications reach it through
-// its form and come out as callback members (OnClick). Controls are created in Tab order.
+// The controls on a form. Each control owns its window and is created at once from a
+// creation-arguments struct, as a child of its form or of another control (a page, a
+// panel, a list that hosts buttons). Whatever window a control sits in, its notifications
+// (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, the colour and scroll messages) are
+// handed back to it, and it may answer them; they come out as callback members (OnClick).
+// Controls are created in Tab order.
 #include <windows.h>
 
 #include <functional>
@@ -10,6 +13,16 @@
 
 #include "ui/forms/Form.h"
 #include "ui/forms/ScopedWin.h"
+
+// How a control's window is made.
+struct TControlInit {
+  const wchar_t* ClassName = nullptr;  // null: a window of our own (TCustomControl)
+  DWORD Style = 0;                     // WS_CHILD and WS_VISIBLE are added
+  DWORD ExStyle = 0;
+  TBounds Bounds{};                    // at 96 DPI, in the parent's client area
+  std::u16string_view Text{};
+  TControl* Parent = nullptr;          // null: the form
+};
 
 class TControl {
 public:
@@ -20,6 +33,8 @@ public:
   HWND Handle() const { return FWindow.Get(); }
   int Id() const { return FId; }
   TForm& Form() const { return FForm; }
+  // The control it sits in, or null when it sits on the form.
+  TControl* Parent() const { return FParent; }
   // The control behind a window, or null.
   static TControl* FromHandle(HWND Window);
 
@@ -29,24 +44,81 @@ public:
   void SetEnabled(bool Enabled);
   bool Visible() const;
   void SetVisible(bool Visible);
-  // Given at 96 DPI.
+  // Given at 96 DPI, in the parent's client area.
   void SetBounds(const TBounds& Bounds);
   const TBounds& Bounds() const { return FBounds; }
+  // The window's client area in pixels.
+  RECT ClientRect() const;
+  int Scale(int Value) const { return FForm.Scale(Value); }
+  void Invalidate() const;
+  bool Focused() const { return GetFocus() == Handle(); }
+  void SetFocus() const;
+  // The cursor while the pointer is over the control; null: the class's own.
+  void SetCursor(HCURSOR Cursor) { FCursor = Cursor; }
+  // The tip shown while the pointer rests on it.
+  void SetHint(std::u16string_view Hint) { FForm.SetHint(*this, Hint); }
 
 protected:
-  TControl(TForm& Form, const wchar_t* ClassName, DWORD Style, const TBounds& Bounds, std::u16string_view Text);
+  TControl(TForm& Form, const TControlInit& Init);
+
+  // The control's own messages, before the default handling: true with Result answers one.
+  virtual bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result);
+  // A notification the control sent to its parent, handed back to it: true with Result
+  // answers it. The default passes WM_COMMAND codes on to Command.
+  virtual bool Notify(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result);
+  // A WM_COMMAND notification code.
+  virtual void Command(WORD) {}
+  // After the form's DPI or font changed and the control was placed anew.
+  virtual void Rescaled() {}
 
 private:
   friend class TForm;
-  // A WM_COMMAND notification from the control.
-  virtual void Command(WORD) {}
-  // The form's DPI or font changed.
+  friend LRESULT CALLBACK ControlSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  friend bool ForwardToControl(HWND, UINT, WPARAM, LPARAM, LRESULT&);
   void Rescale();
+  void WindowGone();
 
   TForm& FForm;
+  TControl* FParent;
   int FId;
   TBounds FBounds;
+  HCURSOR FCursor = nullptr;
   TOwnedWindow FWindow;
+};
+
+// The notification path: when Message is a notification that one of our controls sent to
+// Receiver, hands it to that control and gives what it answered. Colour messages the
+// control leaves alone are answered from the current style. False: not ours, or not
+// answered; the receiver's default handling runs.
+bool ForwardToControl(HWND Receiver, UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result);
+
+// A control that paints itself in a window of our own class: image buttons, framed
+// pictures, pages. Painting is double-buffered; the pointer's coming and going is tracked.
+class TCustomControl : public TControl {
+protected:
+  TCustomControl(TForm& Form, const TControlInit& Init);
+
+  // Paints the whole client area into DC (a memory bitmap of that size).
+  virtual void Paint(HDC DC, const RECT& Client);
+  bool Hovered() const { return FHovered; }
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+
+  bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
+
+private:
+  void PaintBuffered();
+  bool FHovered = false;
+};
+
+// A container of other controls with the style's background: the base of pages and panels.
+class TPanel : public TCustomControl {
+public:
+  struct TArgs {
+    TBounds Bounds{};
+    TControl* Parent = nullptr;
+  };
+  TPanel(TForm& Form, const TArgs& Args);
 };
 
 struct TButtonArgs {
@@ -56,6 +128,7 @@ struct TButtonArgs {
   bool Cancel = false;   // Esc clicks it
   TModalResult ModalResult = TModalResult::None;  // a click closes the form with it
   bool TabStop = true;
+  TControl* Parent = nullptr;
 };
 
 class TButton : public TControl {
@@ -76,6 +149,7 @@ struct TCheckBoxArgs {
   std::u16string Text{};
   bool Checked = false;
   bool TabStop = true;
+  TControl* Parent = nullptr;
 };
 
 class TCheckBox : public TControl {
@@ -96,6 +170,7 @@ struct TRadioButtonArgs {
   std::u16string Text{};
   bool GroupStart = false;  // the first button of a group: Tab stops at the group, arrows move within it
   bool Checked = false;
+  TControl* Parent = nullptr;
 };
 
 class TRadioButton : public TControl {
@@ -116,6 +191,7 @@ struct TLabelArgs {
   std::u16string Text{};
   // An "&" marks a mnemonic that moves the focus to the next control; true shows "&" as it is.
   bool NoPrefix = false;
+  TControl* Parent = nullptr;
 };
 
 class TLabel : public TControl {

@@ -1,76 +1,120 @@
 #include "ui/forms/Form.h"
 
-#include <algorithm>
-#include <cwchar>
-#include <stdexcept>
+#include <commctrl.h>
 
-#include "shell/Functions.h"
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "environment/Functions.h"
+#include "ui/forms/Barrier.h"
 #include "ui/forms/Controls.h"
 #include "ui/forms/Dpi.h"
 #include "ui/forms/Fonts.h"
 #include "ui/forms/FormStyle.h"
+#include "ui/forms/UiThread.h"
 
 namespace {
 
-constexpr wchar_t FormClassName[] = L"TapwellForm";
+constexpr wchar_t FormProperty[] = L"TapwellForm";
 
 HWND ModalOwner(HWND Owner) { return Owner != nullptr ? GetAncestor(Owner, GA_ROOT) : nullptr; }
+
+// One window class per set of extra class styles.
+std::wstring FormClass(UINT ClassStyle, WNDPROC Procedure) {
+  static std::map<UINT, std::wstring> registered;
+  if (const auto known = registered.find(ClassStyle); known != registered.end()) return known->second;
+  std::wstring name = L"TapwellForm";
+  if (ClassStyle != 0) name += L"." + std::to_wstring(ClassStyle);
+  // The dialog manager's default handling (focus kept across activation, Tab and the
+  // default button's look) is DefDlgProc's, which needs the dialog's extra window bytes.
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = ClassStyle;
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.cbWndExtra = DLGWINDOWEXTRA;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  windowClass.lpszClassName = name.c_str();
+  if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("the window class of the forms could not be registered");
+  return registered.emplace(ClassStyle, std::move(name)).first->second;
+}
+
+THintTiming& CurrentHintTiming() {
+  static THintTiming timing;
+  return timing;
+}
+
+void ApplyHintTiming(HWND Hints) {
+  const THintTiming timing = CurrentHintTiming();
+  SendMessageW(Hints, TTM_SETDELAYTIME, TTDT_INITIAL, static_cast<LPARAM>(timing.Initial));
+  SendMessageW(Hints, TTM_SETDELAYTIME, TTDT_RESHOW, static_cast<LPARAM>(timing.Initial / 5));
+  SendMessageW(Hints, TTM_SETDELAYTIME, TTDT_AUTOPOP, static_cast<LPARAM>(timing.AutoPop));
+}
 
 }  // namespace
 
 TForm::TForm(const TFormArgs& Args)
     : FOwner(ModalOwner(Args.Owner)),
-      FDialogFrame(Args.DialogFrame),
+      FKind(Args.Kind),
+      FTaskbarButton(Args.TaskbarButton),
       FClientSize(Args.ClientSize),
       FDpi(FOwner != nullptr ? WindowDpi(FOwner) : SystemDpi()) {
-  // The dialog manager's default handling (focus kept across activation, Tab and the
-  // default button's look) is DefDlgProc's, which needs the dialog's extra window bytes.
-  static const ATOM formClass = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = StaticWndProc;
-    windowClass.cbWndExtra = DLGWINDOWEXTRA;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-    windowClass.lpszClassName = FormClassName;
-    return RegisterClassExW(&windowClass);
-  }();
-  if (formClass == 0) throw std::runtime_error("the window class of the forms could not be registered");
+  const std::wstring className = FormClass(Args.ClassStyle, StaticWndProc);
   // Created hidden at its place over the owner, so that it opens on the owner's monitor
   // and takes that monitor's DPI from the start.
   const std::wstring caption = ToWide(Args.Caption);
-  CreateWindowExW(ExStyle(), FormClassName, caption.c_str(), Style(), 0, 0, 0, 0, FOwner, nullptr,
+  CreateWindowExW(ExStyle(), className.c_str(), caption.c_str(), Style(), 0, 0, 0, 0, FOwner, nullptr,
                   GetModuleHandleW(nullptr), this);
   if (Handle() == nullptr) throw std::runtime_error("the window of a form could not be created");
-  SetClientSize(FClientSize.cx, FClientSize.cy);
-  CenterOverOwner();
-  const UINT dpi = WindowDpi(Handle());
-  if (dpi != FDpi) {
-    FDpi = dpi;
+  const auto place = [&] {
     SetClientSize(FClientSize.cx, FClientSize.cy);
-    CenterOverOwner();
+    if (Args.Position) {
+      SetPosition(Args.Position->x, Args.Position->y);
+    } else {
+      CenterOverOwner();
+    }
+  };
+  place();
+  if (const UINT dpi = WindowDpi(Handle()); dpi != FDpi) {
+    FDpi = dpi;
+    place();
   }
   FFont = CreateFormFont(FDpi);
+  StyleWindow(Handle());
 }
 
 TForm::~TForm() = default;  // FWindow destroys the window; the controls are gone already
 
 TForm* TForm::FromHandle(HWND Window) {
-  wchar_t className[32];
-  if (Window == nullptr || GetClassNameW(Window, className, 32) == 0 || wcscmp(className, FormClassName) != 0) {
-    return nullptr;
-  }
-  return reinterpret_cast<TForm*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  if (Window == nullptr) return nullptr;
+  DWORD process = 0;
+  GetWindowThreadProcessId(Window, &process);
+  if (process != GetCurrentProcessId()) return nullptr;
+  return static_cast<TForm*>(GetPropW(Window, FormProperty));
 }
 
 DWORD TForm::Style() const {
-  const DWORD frame = FDialogFrame ? WS_POPUP | WS_CAPTION | WS_SYSMENU
-                                   : WS_OVERLAPPEDWINDOW;
-  return frame | WS_CLIPCHILDREN;
+  DWORD style = 0;
+  switch (FKind) {
+    case TFormKind::Dialog: style = WS_POPUP | WS_CAPTION | WS_SYSMENU; break;
+    case TFormKind::Fixed: style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; break;
+    case TFormKind::Sizeable: style = WS_OVERLAPPEDWINDOW; break;
+    case TFormKind::ToolWindow: style = WS_POPUP | WS_CAPTION; break;
+    case TFormKind::Popup: style = WS_POPUP | WS_BORDER; break;
+  }
+  return style | WS_CLIPCHILDREN;
 }
 
-DWORD TForm::ExStyle() const { return WS_EX_CONTROLPARENT | (FDialogFrame ? WS_EX_DLGMODALFRAME : 0); }
+DWORD TForm::ExStyle() const {
+  DWORD exStyle = WS_EX_CONTROLPARENT;
+  if (FKind == TFormKind::Dialog) exStyle |= WS_EX_DLGMODALFRAME;
+  if (FKind == TFormKind::ToolWindow) exStyle |= WS_EX_TOOLWINDOW;
+  if (FTaskbarButton) exStyle |= WS_EX_APPWINDOW;
+  return exStyle;
+}
 
 int TForm::Scale(int Value) const { return ScaleForDpi(Value, FDpi); }
 
@@ -99,7 +143,11 @@ void TForm::CenterOverOwner() {
   int top = around.top + (around.bottom - around.top - height) / 2;
   left = std::max(static_cast<int>(area.left), std::min(left, static_cast<int>(area.right) - width));
   top = std::max(static_cast<int>(area.top), std::min(top, static_cast<int>(area.bottom) - height));
-  SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetPosition(left, top);
+}
+
+void TForm::SetPosition(int Left, int Top) {
+  SetWindowPos(Handle(), nullptr, Left, Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TModalResult TForm::ShowModal() {
@@ -127,7 +175,9 @@ TModalResult TForm::ShowModal() {
   if (Handle() != nullptr) ShowWindow(Handle(), SW_HIDE);
   FModal = false;
   if (FModalResult == TModalResult::None) FModalResult = TModalResult::Cancel;
-  return FModalResult;
+  const TModalResult result = FModalResult;
+  Closed();  // may have the form deleted later: nothing of it is touched after this
+  return result;
 }
 
 void TForm::Show() {
@@ -143,14 +193,36 @@ void TForm::Show() {
   }
 }
 
-void TForm::Close(TModalResult Result) {
+void TForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
+
+bool TForm::Close(TModalResult Result) {
+  if (FClosing) return false;  // a close asked again from inside the close query
+  if (Result == TModalResult::None) Result = TModalResult::Cancel;
+  FClosing = true;
+  const bool allowed = !OnCloseQuery || OnCloseQuery(Result);
+  FClosing = false;
+  if (!allowed) return false;
   FModalResult = Result;
   if (FModal) {
     PostMessageW(Handle(), WM_NULL, 0, 0);  // wakes the modal loop to look at the result
-    return;
+    return true;
   }
-  ShowWindow(Handle(), SW_HIDE);
+  // Hidden once the message that closed it (a click of its OK button, say) has been
+  // handled in full: a window hidden in the middle of its own button's mouse handling and
+  // destroyed soon after breaks Wine's X11 driver (BadWindow), and nothing is lost by
+  // letting the click finish first.
+  RunLater([alive = std::weak_ptr<int>(FAlive), this] {
+    if (alive.expired()) return;
+    Hide();
+    Closed();
+  });
+  return true;
+}
+
+void TForm::Closed() {
   if (OnClose) OnClose();
+  // After the message that closed it has been handled in full.
+  if (FFreeOnClose) RunLater([this] { delete this; });
 }
 
 void TForm::FocusControl(const TControl& Control) {
@@ -159,7 +231,57 @@ void TForm::FocusControl(const TControl& Control) {
 
 bool TForm::IsFormMessage(MSG& Message) {
   const HWND root = Message.hwnd != nullptr ? GetAncestor(Message.hwnd, GA_ROOT) : nullptr;
-  return FromHandle(root) != nullptr && IsDialogMessageW(root, &Message);
+  TForm* form = FromHandle(root);
+  if (form == nullptr) return false;
+  if (Message.message == WM_MOUSEWHEEL && form->OnMouseWheel) {
+    const POINT point{static_cast<short>(LOWORD(Message.lParam)), static_cast<short>(HIWORD(Message.lParam))};
+    if (Guarded([&] { return form->OnMouseWheel(point, GET_WHEEL_DELTA_WPARAM(Message.wParam)); }, false)) return true;
+  }
+  return IsDialogMessageW(root, &Message) != FALSE;
+}
+
+void TForm::SetHint(const TControl& Control, std::u16string_view Hint) {
+  if (FHints.Get() == nullptr) {
+    if (Hint.empty()) return;
+    FHints.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr));
+    if (FHints.Get() == nullptr) return;  // a program without tips is still a program
+    SendMessageW(FHints.Get(), TTM_SETMAXTIPWIDTH, 0, Scale(400));
+    ApplyHintTiming(FHints.Get());
+  }
+  std::wstring text = ToWide(Hint);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(Control.Handle());
+  // Asked without a text buffer: the tool's text would be copied into it.
+  const bool known = SendMessageW(FHints.Get(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.lpszText = text.data();
+  if (Hint.empty()) {
+    SendMessageW(FHints.Get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else {
+    SendMessageW(FHints.Get(), known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+THintTiming HintTiming() { return CurrentHintTiming(); }
+
+void SetHintTiming(THintTiming Timing) {
+  CurrentHintTiming() = Timing;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Window, LPARAM) -> BOOL {
+        wchar_t className[64];
+        if (GetClassNameW(Window, className, 64) > 0 && lstrcmpiW(className, TOOLTIPS_CLASSW) == 0 &&
+            TForm::FromHandle(GetWindow(Window, GW_OWNER)) != nullptr) {
+          ApplyHintTiming(Window);
+        }
+        return TRUE;
+      },
+      0);
 }
 
 bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
@@ -167,58 +289,54 @@ bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 LRESULT CALLBACK TForm::StaticWndProc(HWND Window, UINT Message, WPARAM wParam, LPARAM lParam) {
   if (Message == WM_NCCREATE) {
     auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    SetPropW(Window, FormProperty, form);
     form->FWindow.Reset(Window);
   }
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  auto* form = static_cast<TForm*>(GetPropW(Window, FormProperty));
   if (form == nullptr) return DefDlgProcW(Window, Message, wParam, lParam);
   if (Message == WM_NCDESTROY) {
-    // The system destroyed the form (and with it every control): nobody owns them now.
-    SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
-    for (TControl* control : form->FControls) control->FWindow.Release();
+    // The system destroyed the form (and with it every control, which let go of theirs).
+    RemovePropW(Window, FormProperty);
     form->FWindow.Release();
+    form->FHints.Release();
     return DefDlgProcW(Window, Message, wParam, lParam);
   }
-  return form->WndProc(Message, wParam, lParam);
+  LRESULT result = 0;
+  if (Guarded([&] { return form->WndProc(Message, wParam, lParam, result); }, false)) return result;
+  return DefDlgProcW(Window, Message, wParam, lParam);
 }
 
-LRESULT TForm::WndProc(UINT Message, WPARAM wParam, LPARAM lParam) {
-  if (LRESULT result = 0; HandleMessage(Message, wParam, lParam, result)) return result;
+bool TForm::WndProc(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) {
+  if (HandleMessage(Message, wParam, lParam, Result)) return true;
+  if (ForwardToControl(Handle(), Message, wParam, lParam, Result)) return true;
   switch (Message) {
     case WM_COMMAND:
-      Command(wParam, lParam);
-      return 0;
-    case WM_CLOSE:
+      Command(wParam);
+      Result = 0;
+      return true;
+    case WM_CLOSE:  // the close box, Alt+F4, the system menu
       Close(TModalResult::Cancel);
-      return 0;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      if (const HBRUSH brush = FormStyleColors(Message, reinterpret_cast<HDC>(wParam))) {
-        return reinterpret_cast<LRESULT>(brush);
-      }
-      break;
+      Result = 0;
+      return true;
     case WM_DPICHANGED:
       DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-      return 0;
+      Result = 0;
+      return true;
     default:
-      break;
+      return false;
   }
-  return DefDlgProcW(Handle(), Message, wParam, lParam);
 }
 
-void TForm::Command(WPARAM wParam, LPARAM lParam) {
-  const WORD id = LOWORD(wParam);
-  TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam));
-  if (control != nullptr && &control->FForm == this) {
-    control->Command(HIWORD(wParam));
-    return;
-  }
+void TForm::Command(WPARAM wParam) {
   // The dialog manager's Enter and Esc when no button of ours was named.
+  const WORD id = LOWORD(wParam);
   if (id == IDOK && FDefaultButton != nullptr && FDefaultButton->Enabled()) FDefaultButton->Click();
   if (id == IDCANCEL) {
-    if (FCancelButton == nullptr) Close(TModalResult::Cancel);
-    else if (FCancelButton->Enabled()) FCancelButton->Click();
+    if (FCancelButton == nullptr) {
+      Close(TModalResult::Cancel);
+    } else if (FCancelButton->Enabled()) {
+      FCancelButton->Click();
+    }
   }
 }
 

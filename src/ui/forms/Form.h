@@ -14,17 +14,21 @@
 //     TButton btnOK{*this, {.Bounds = {117, 48, 75, 25}, .Default = true, .ModalResult = TModalResult::OK}};
 //   };
 //
-// Positions and sizes are given at 96 DPI. Main thread only.
+// Every way of closing (a button with a modal result, Esc, the close box, Alt+F4, Close)
+// goes through one close query that may veto, then one close hook. Positions and sizes are
+// given at 96 DPI. Main thread only.
 #include <windows.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ui/forms/ScopedWin.h"
 
-enum class TModalResult : int { None = 0, OK = IDOK, Cancel = IDCANCEL };
+enum class TModalResult : int { None = 0, OK = IDOK, Cancel = IDCANCEL, Yes = IDYES, No = IDNO };
 
 struct TBounds {
   int Left = 0;
@@ -33,11 +37,25 @@ struct TBounds {
   int Height = 0;
 };
 
+enum class TFormKind {
+  Dialog,      // fixed dialog frame with a close box
+  Fixed,       // fixed single frame with the system menu and a minimise box (a main window)
+  Sizeable,    // resizable, with minimise and maximise boxes
+  ToolWindow,  // a small caption without system buttons
+  Popup,       // no caption, a thin border
+};
+
 struct TFormArgs {
   HWND Owner = nullptr;          // centred over it, and disabled while the form is modal
   std::u16string Caption{};
   SIZE ClientSize{0, 0};         // at 96 DPI
-  bool DialogFrame = true;       // fixed dialog frame; false: a sizeable window with minimise and maximise
+  TFormKind Kind = TFormKind::Dialog;
+  // A button of its own on the task bar, also while it has an owner.
+  bool TaskbarButton = false;
+  // A place on the screen in pixels instead of centring.
+  std::optional<POINT> Position{};
+  // Extra window-class styles (CS_HREDRAW, CS_VREDRAW).
+  UINT ClassStyle = 0;
 };
 
 class TControl;
@@ -61,28 +79,50 @@ public:
   void SetCaption(std::u16string_view Caption);
   // The client area, given at 96 DPI.
   void SetClientSize(int Width, int Height);
+  SIZE ClientSize() const { return FClientSize; }
   // Over the owner when it is shown, else on its monitor's work area; never off that area.
   void CenterOverOwner();
+  // The outer top-left corner, in screen pixels.
+  void SetPosition(int Left, int Top);
 
-  // Shows the form and runs its own message loop until Close; the owner is disabled
+  // Shows the form and runs its own message loop until it closes; the owner is disabled
   // meanwhile. A WM_QUIT ends the loop with Cancel and is passed on to the outer loop.
   TModalResult ShowModal();
   // Shows the form and returns; the program's message loop must pass its messages
   // through IsFormMessage for the keyboard to work.
   void Show();
-  // Ends the modal loop with Result; a modeless form is hidden and OnClose called.
-  void Close(TModalResult Result);
+  // Hides it without closing.
+  void Hide();
+  // Closes the form with Result unless OnCloseQuery vetoes; true when it closes. A modal
+  // form's loop ends; a modeless form is hidden and OnClose runs once the current message
+  // has been handled.
+  bool Close(TModalResult Result);
   TModalResult ModalResult() const { return FModalResult; }
+  bool Modal() const { return FModal; }
+
+  // A form made with new that deletes itself once it has closed, after its window procedure
+  // has returned (never in the middle of one of its messages).
+  void SetFreeOnClose(bool Free) { FFreeOnClose = Free; }
 
   // Moves the focus to the control, as Tab would.
   void FocusControl(const TControl& Control);
 
-  // Called when a modeless form is closed.
+  // Asked before every close with the result it would close with; false keeps the form
+  // open. It may change the result (a "Save?" question answered No turns OK into Cancel).
+  std::function<bool(TModalResult& Result)> OnCloseQuery;
+  // After the form closed (modal or modeless), before ShowModal returns.
   std::function<void()> OnClose;
+  // A wheel turn anywhere over the form, before the control with the focus gets it; true
+  // consumes it.
+  std::function<bool(POINT ScreenPoint, int Delta)> OnMouseWheel;
 
-  // The dialog keyboard for any form's messages: call for every message of the program's
-  // message loop; true when the message was handled and must not be dispatched.
+  // The dialog keyboard and the wheel hook for any form's messages: call for every message
+  // of the program's message loop; true when the message was handled and must not be
+  // dispatched.
   static bool IsFormMessage(MSG& Message);
+
+  // Shows Hint in a tip while the pointer rests on the control; an empty text removes it.
+  void SetHint(const TControl& Control, std::u16string_view Hint);
 
 protected:
   // A derived form's own messages: return true with Result to answer one.
@@ -93,9 +133,10 @@ private:
   friend class TButton;
 
   static LRESULT CALLBACK StaticWndProc(HWND Window, UINT Message, WPARAM wParam, LPARAM lParam);
-  LRESULT WndProc(UINT Message, WPARAM wParam, LPARAM lParam);
-  void Command(WPARAM wParam, LPARAM lParam);
+  bool WndProc(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result);
+  void Command(WPARAM wParam);
   void DpiChanged(UINT Dpi, const RECT& Suggested);
+  void Closed();
   DWORD Style() const;
   DWORD ExStyle() const;
 
@@ -106,14 +147,29 @@ private:
 
   TOwnedWindow FWindow;
   HWND FOwner;
-  bool FDialogFrame;
+  TFormKind FKind;
+  bool FTaskbarButton;
   SIZE FClientSize;  // at 96 DPI
   UINT FDpi;
   TFont FFont;
-  std::vector<TControl*> FControls;  // in creation order
+  std::vector<TControl*> FControls;  // in creation order, so parents come before their children
   int FNextId = 100;                 // clear of IDOK and IDCANCEL
   TButton* FDefaultButton = nullptr;
   TButton* FCancelButton = nullptr;
   TModalResult FModalResult = TModalResult::None;
   bool FModal = false;
+  bool FClosing = false;
+  bool FFreeOnClose = false;
+  TOwnedWindow FHints;
+  // Work posted for the form checks it is still there.
+  std::shared_ptr<int> FAlive = std::make_shared<int>();
 };
+
+// The tips' timing for the whole program: shown after Initial ms, for AutoPop ms.
+struct THintTiming {
+  UINT Initial = 300;
+  UINT AutoPop = 2500;
+};
+THintTiming HintTiming();
+// Applies to every tip, open or still to come.
+void SetHintTiming(THintTiming Timing);

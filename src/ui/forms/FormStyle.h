@@ -1,34 +1,67 @@
 #pragma once
-// Visual styles: a named palette that the forms layer applies to every window it makes
-// (backgrounds, text, buttons). The "system" style is the native look and colours nothing.
+// Visual styles: the system style (native themed controls, entry 0 of the style list) and
+// named palettes of our own, light and dark. A palette colours everything the forms layer
+// and the custom controls draw or can colour; menus and the common dialogs stay native.
+// When Windows runs in high contrast, the system style is used whatever is chosen.
 // Main thread only.
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "resources/StyleTable.h"
+
+// The colours a style gives. Painters ask StyleColor, which answers with the system's
+// colour under the system style.
+enum class TStyleColor {
+  Window,         // form and page background
+  WindowText,     // labels, check boxes, radio buttons
+  Field,          // edits and lists: background
+  FieldText,
+  ButtonFace,
+  ButtonText,
+  Hot,            // background of a button under the pointer
+  Highlight,      // selected rows
+  HighlightText,
+  Border,         // frames, bevels, separators
+  DisabledText,
+  Link,           // link buttons and link labels
+};
 
 struct TFormStyle {
   std::u16string Name;
-  bool Native = true;  // leave every colour to the system
-  COLORREF Background = 0;
-  COLORREF Text = 0;
-  COLORREF ButtonFace = 0;
-  COLORREF ButtonText = 0;
+  bool Native = true;  // the system style: leave every colour to the system
+  bool Dark = false;   // a dark palette: dark caption bar and dark scroll bars where Windows can
+  COLORREF Window = 0, WindowText = 0, Field = 0, FieldText = 0, ButtonFace = 0, ButtonText = 0, Hot = 0,
+           Highlight = 0, HighlightText = 0, Border = 0, DisabledText = 0, Link = 0;
 };
 
-inline constexpr std::u16string_view SystemStyleName = u"system";
+// The styles' names (SystemStyleName, DefaultStyleName, StyleNames, MenuOrder) and the rule
+// StyleToApply come from resources/StyleTable.h.
 
-// Makes a style known by its name (a later one of the same name replaces it).
-void RegisterFormStyle(const TFormStyle& Style);
-// The known style of that name, or null.
-const TFormStyle* FindFormStyle(std::u16string_view Name);
-
+// The style in force (the system style while Windows runs in high contrast).
 const TFormStyle& CurrentFormStyle();
-// Makes the known style of that name current and repaints every open form of this thread.
-// An unknown or empty name changes nothing and gives false: the program keeps its look.
-bool SelectFormStyle(std::u16string_view Name);
+// The name last chosen with TrySetStyle (what the style menu ticks).
+const std::u16string& ChosenStyleName();
+// Makes the style of that name current, restyles and repaints every open window of this
+// thread at once. An unknown or empty name changes nothing and gives false.
+bool TrySetStyle(std::u16string_view Name);
 
-// The hook the forms call for WM_CTLCOLORDLG, WM_CTLCOLORSTATIC and WM_CTLCOLORBTN: sets
-// the text colours in DC and returns the background brush (owned here), or null when the
-// current style is native and the system should answer.
-HBRUSH FormStyleColors(UINT Message, HDC DC);
+// A colour of the current style; the system's own colour under the system style.
+COLORREF StyleColor(TStyleColor Color);
+
+// For WM_CTLCOLORDLG/STATIC/BTN/EDIT/LISTBOX/SCROLLBAR sent about Control: sets the text
+// and background colours in DC and returns the background brush (owned here), or null
+// under the system style, when the system answers.
+HBRUSH FormStyleColors(UINT Message, HDC DC, HWND Control);
+// The brush of a form's or page's background (owned here); the system's button face under
+// the system style.
+HBRUSH StyleBackgroundBrush();
+
+// Gives a window the look of the current style: the forms layer calls it for every form
+// and control it creates, and TrySetStyle for every window again. Top-level windows get a
+// dark caption under a dark palette; standard controls the theme that suits the palette;
+// push buttons, check boxes, radio buttons and group boxes are painted in the palette's
+// colours (StyledPaint.h), list and tree views take its field colours.
+void StyleWindow(HWND Window);

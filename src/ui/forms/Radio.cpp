@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "shell/Functions.h"
+#include "environment/Functions.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/CommonDefine.h"
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"
-#include "platform/win32/Win32Hooks.h"
+#include "binding/Win32Hooks.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace {

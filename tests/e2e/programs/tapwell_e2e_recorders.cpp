@@ -29,13 +29,13 @@
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/FileSystem.h"
-#include "platform/win32/Win32Hooks.h"
+#include "binding/Win32Hooks.h"
 #include "platform/win32/Win32Platform.h"
 #include "recording/EventRecorder.h"
-#include "shell/XMLConfigure.h"
+#include "environment/XMLConfigure.h"
 #include "ui/forms/Controls.h"
 #include "ui/forms/Form.h"
-#include "ui/forms/ShortcutControl.h"
+#include "controls/ShortcutControl.h"
 
 namespace {
 

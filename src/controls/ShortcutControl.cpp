@@ -1,4 +1,4 @@
-#include "ui/forms/ShortcutControl.h"
+#include "controls/ShortcutControl.h"
 
 #include <commctrl.h>
 #include <imm.h>
@@ -39,11 +39,11 @@ TBounds WithHeight(TBounds Bounds) {
 }  // namespace
 
 TShortcutInput::TShortcutInput(TForm& Form, const TShortcutInputArgs& Args)
-    : TControl(Form, L"EDIT", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | (Args.TabStop ? WS_TABSTOP : 0),
-               WithHeight(Args.Bounds), u"") {
-  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    : TControl(Form, {.ClassName = L"EDIT",
+                      .Style = ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | (Args.TabStop ? WS_TABSTOP : 0u),
+                      .ExStyle = WS_EX_CLIENTEDGE,
+                      .Bounds = WithHeight(Args.Bounds),
+                      .Parent = Args.Parent}) {
   SetWindowSubclass(Handle(), ShortcutInputProc, 0, reinterpret_cast<DWORD_PTR>(this));
   // Keys never reach the control as typing, so an input method would only get in the way.
   ImmAssociateContextEx(Handle(), nullptr, 0);

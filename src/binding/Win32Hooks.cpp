@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Hooks.h"
+#include "binding/Win32Hooks.h"
 
 #include <mmsystem.h>
 
@@ -10,17 +10,8 @@
 
 namespace {
 
-TInputApi BoundApi;
-
 // The hook procedures find the engine here: the system gives them no context.
 THookDispatcher* ActiveDispatcher = nullptr;
-
-template <typename Function>
-Function EntryPoint(HMODULE library, const char* name, int line) {
-  const FARPROC address = GetProcAddress(library, name);
-  if (address == nullptr) throw EAssertionFailed(line);
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
-}
 
 // Runs the dispatcher; anything it throws (an item whose payload breaks an invariant) must
 // not unwind through the system's frames, so the event is simply passed on.
@@ -34,28 +25,6 @@ bool Swallowed(Dispatch dispatch) noexcept {
 }
 
 }  // namespace
-
-TInputApi BindInputApi(const wchar_t* libraryName) {
-  const HMODULE library = LoadLibraryW(libraryName);
-  if (library == nullptr) throw EAssertionFailed(InputApiLibraryLine);
-  TInputApi api;
-  api.SendInput = EntryPoint<decltype(api.SendInput)>(library, "SendInput", InputApiSendInputLine);
-  api.SetWindowsHookExW =
-      EntryPoint<decltype(api.SetWindowsHookExW)>(library, "SetWindowsHookExW", InputApiSetHookLine);
-  api.UnhookWindowsHookEx =
-      EntryPoint<decltype(api.UnhookWindowsHookEx)>(library, "UnhookWindowsHookEx", InputApiUnhookLine);
-  return api;
-}
-
-void LoadInputApi() {
-  if (BoundApi.SendInput != nullptr) return;
-  BoundApi = BindInputApi(L"user32.dll");
-}
-
-const TInputApi& InputApi() {
-  LoadInputApi();
-  return BoundApi;
-}
 
 TWin32InputEngine::TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver)
     : m_Platform(platform), m_Resolver(resolver) {}

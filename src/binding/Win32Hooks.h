@@ -6,26 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/win32/Win32InputApi.h"
+
 class TPlatform;
 class TProfileResolver;
 class THookTaskList;
 class THookDispatcher;
-
-// The three functions of user32.dll the engine calls; every call of them in the program
-// goes through these pointers.
-struct TInputApi {
-  decltype(&::SendInput) SendInput = nullptr;
-  decltype(&::SetWindowsHookExW) SetWindowsHookExW = nullptr;
-  decltype(&::UnhookWindowsHookEx) UnhookWindowsHookEx = nullptr;
-};
-
-// Binds the three functions (once; later calls do nothing). Throws EAssertionFailed when
-// the library or an entry point is missing.
-void LoadInputApi();
-// The bound functions, bound on first use when start-up has not done it yet.
-const TInputApi& InputApi();
-// The binding against another library, for the failure checks; does not touch InputApi.
-TInputApi BindInputApi(const wchar_t* libraryName);
 
 // The engine objects and the hooks, created by InstallHooks and kept until the object is
 // destroyed. One engine is installed at a time: low-level hook procedures carry no

@@ -16,6 +16,7 @@
 struct TShortcutInputArgs {
   TBounds Bounds{};  // Height 0: as high as one line of the form's font needs
   bool TabStop = true;
+  TControl* Parent = nullptr;
 };
 
 class TShortcutInput final : public TControl, public THotkeyTarget {

@@ -2,7 +2,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "shell/Functions.h"
+#include "environment/Functions.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "model/ItemTexts.h"
+#include "resources/ItemTexts.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,0 +1,79 @@
+#pragma once
+// Driving the system's own modal loops (pop-up menus, common dialogs) from inside, as a
+// user would: a timer of the thread finds the window the loop shows and acts on it.
+#include <windows.h>
+
+#include <functional>
+#include <string_view>
+
+#include "ui/forms/Form.h"
+#include "ui/forms/UiThread.h"
+
+// A shown top-level window of this thread with that class ("#32768" a menu, "#32770" a
+// dialog), or null.
+inline HWND ShownThreadWindow(const wchar_t* ClassName) {
+  struct TSearch {
+    std::wstring_view ClassName;
+    HWND Found = nullptr;
+  } search{ClassName};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Window, LPARAM Data) -> BOOL {
+        auto& search = *reinterpret_cast<TSearch*>(Data);
+        wchar_t name[64];
+        const int length = GetClassNameW(Window, name, 64);
+        if (!IsWindowVisible(Window) || search.ClassName != std::wstring_view(name, static_cast<std::size_t>(length))) {
+          return TRUE;
+        }
+        search.Found = Window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+// While a modal loop runs, calls Step every tick with its window once it is shown, until
+// Step returns true. A loop still running after some seconds is ended with GiveUp, so that
+// a fault fails the test instead of hanging it.
+class TModalDriver {
+public:
+  TModalDriver(const wchar_t* ClassName, std::function<bool(HWND)> Step, std::function<void(HWND)> GiveUp)
+      : FClassName(ClassName), FStep(std::move(Step)), FGiveUp(std::move(GiveUp)) {
+    FTimer.OnTimer = [this] { Tick(); };
+    FTimer.SetEnabled(true);
+  }
+
+  // The loop had to be ended from outside.
+  bool GaveUp() const { return FGaveUp; }
+
+private:
+  static constexpr int TicksAllowed = 100;  // 5 seconds
+
+  void Tick() {
+    const HWND window = ShownThreadWindow(FClassName);
+    if (window == nullptr) return;
+    if (++FTicks > TicksAllowed) {
+      FGaveUp = true;
+      FTimer.SetEnabled(false);
+      FGiveUp(window);
+    } else if (FStep(window)) {
+      FTimer.SetEnabled(false);
+    }
+  }
+
+  const wchar_t* FClassName;
+  std::function<bool(HWND)> FStep;
+  std::function<void(HWND)> FGiveUp;
+  TTimer FTimer{50};
+  int FTicks = 0;
+  bool FGaveUp = false;
+};
+
+// Runs the form's modal loop over messages posted beforehand; a form that does not close in
+// time is closed, so that a fault fails the test instead of hanging it.
+inline TModalResult ShowModalWithin(TForm& Form) {
+  SetTimer(Form.Handle(), 1, 5000, [](HWND Window, UINT, UINT_PTR, DWORD) { PostMessageW(Window, WM_CLOSE, 0, 0); });
+  const TModalResult result = Form.ShowModal();
+  KillTimer(Form.Handle(), 1);
+  return result;
+}
