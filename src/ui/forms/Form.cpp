@@ -318,6 +318,10 @@ bool TForm::WndProc(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result)
       Close(TModalResult::Cancel);
       Result = 0;
       return true;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+      RestyleAfterSystemChange();
+      return false;  // the controls hear of it too
     case WM_DPICHANGED:
       DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       Result = 0;

@@ -13,6 +13,7 @@
 #include "resources/ImageResource.h"
 #include "ui/forms/ScopedWin.h"
 #include "ui/forms/StyledPaint.h"
+#include "ui/forms/UiThread.h"
 
 namespace {
 
@@ -179,6 +180,17 @@ bool TrySetStyle(std::u16string_view Name) {
   SetStyleButtonTextSource(PaletteButtonText);
   EnumThreadWindows(GetCurrentThreadId(), RestyleTopLevel, 0);
   return true;
+}
+
+void RestyleAfterSystemChange() {
+  // Every top-level window hears of the change: one restyle, after they all have.
+  static bool pending = false;
+  if (pending) return;
+  pending = true;
+  RunLater([] {
+    pending = false;
+    TrySetStyle(ChosenStyleName());
+  });
 }
 
 COLORREF StyleColor(TStyleColor Color) {

@@ -48,6 +48,11 @@ const std::u16string& ChosenStyleName();
 // thread at once. An unknown or empty name changes nothing and gives false.
 bool TrySetStyle(std::u16string_view Name);
 
+// High contrast switched on or off, or the system's colours changed: the chosen style is
+// applied again (and the system style put in force, or taken out) once the current
+// message has been handled.
+void RestyleAfterSystemChange();
+
 // A colour of the current style; the system's own colour under the system style.
 COLORREF StyleColor(TStyleColor Color);
 

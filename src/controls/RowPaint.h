@@ -1,0 +1,22 @@
+#pragma once
+// The rows of the image lists in the look of the current style. Under the system style a
+// row is painted as the program always painted it (white, or the warm gradient when
+// selected; black text, dark blue details); under a palette it takes the palette's list
+// colours, so no row is dark text on a dark list. Coordinates are at 96 DPI, for a
+// Graphics prepared with PrepareGraphics at the window's DPI.
+#include <windows.h>
+// GDI+ needs the COM types that WIN32_LEAN_AND_MEAN leaves out of <windows.h>.
+#include <objidl.h>
+
+#include <gdiplus.h>
+
+// The background of a row. When the list view paints its own themed rows, only the owner's
+// content is drawn and this is not called.
+void PaintRowBackground(Gdiplus::Graphics& Graphics, int X, int Y, int Width, int Height, bool Selected);
+
+// The name of a profile or item; half transparent for a disabled item.
+Gdiplus::Color RowTextColor(bool Selected, bool Enabled = true);
+// The third line of a profile row.
+Gdiplus::Color RowDetailColor(bool Selected);
+// The separator line beside the rows.
+Gdiplus::Color RowSeparatorColor();

@@ -1,0 +1,256 @@
+// The gallery: one form with every control of the forms layer and the custom controls,
+// shown under the system style, a light and a dark palette, with texts long enough to show
+// clipping. Each look is saved as a PNG under build/screenshots/ to be looked at, and the
+// colours a user would read are checked.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "controls/GraphicsGPImage.h"
+#include "controls/GraphicsSpeedButton.h"
+#include "controls/GraphicsSpeedButtonEx.h"
+#include "controls/ImageListView.h"
+#include "controls/LinkSpeedButton.h"
+#include "controls/RowPaint.h"
+#include "controls/ShortcutControl.h"
+#include "controls/SpeedButton.h"
+#include "environment/Functions.h"
+#include "resources/ImageResource.h"
+#include "ui/forms/Bevel.h"
+#include "ui/forms/Controls.h"
+#include "ui/forms/Edits.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/FormStyle.h"
+#include "ui/forms/LinkLabel.h"
+#include "ui/forms/Lists.h"
+#include "ui/forms/PageControl.h"
+
+namespace {
+
+std::u16string ExeFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::u16string folder = FromWide(path);
+  return folder.substr(0, folder.find_last_of(u'\\') + 1);
+}
+
+// The test program is build/win64/bin/; the pictures are rendered beside it.
+std::u16string PictureFolder() { return ExeFolder() + u"..\\src\\generated\\pictures\\"; }
+std::u16string ScreenshotFolder() { return ExeFolder() + u"..\\..\\screenshots\\"; }
+
+class TGalleryForm : public TForm {
+public:
+  TGalleryForm()
+      : TForm({.Caption = u"Corvanta Tapwell \u2014 Steuerelemente", .ClientSize = {640, 430}, .Kind = TFormKind::Fixed}) {
+    cbxLong.SetChecked(true);
+    btnOff.SetEnabled(false);
+    udDelay.SetPosition(100000000);
+    cmbKind.SetItemIndex(2);
+    lstEvents.SetItemIndex(1);
+    lvItems.OnDrawItem = [this](const TListItemPaint& Row) { PaintRow(Row); };
+    lvItems.OnDraw = [this](HDC, const RECT&) { PlaceRowButtons(); };
+    lvItems.SetItemCount(9);
+    lvItems.SelectItem(1);
+    btnRowEdit.SetImage(&Images().Image(TImage::Edit));
+    btnRowDropDown.SetImage(&Images().Image(TImage::DropDown));
+    btnNewItem.SetImage(&Images().Image(TImage::NewItem));
+    btnNewItem.SetHint(u"Neue Aktion");
+    btnHelp.SetImage(&Images().Image(TImage::Help));
+    btnHelp.SetEnabled(false);
+    btnMore.SetImage(&Images().Image(TImage::More));
+    btnMore.SetFireImage(&Images().Image(TImage::More2));
+    btnMore.SetDown(true);
+    btnAdvanced.SetImage(&Images().Image(TImage::AdvancedOptions));
+    btnAdvanced.SetTitle(u"Erweiterte Optionen");
+    btnAdvancedOff.SetImage(&Images().Image(TImage::AdvancedOptions));
+    btnAdvancedOff.SetTitle(u"Erweiterte Optionen");
+    btnAdvancedOff.SetEnabled(false);
+    lnkTime.SetTitle(u"1,250 Sekunden");
+    imgProfile.SetImage(&Images().Image(TImage::DefaultProfile));
+    shcHotkey.SetDescText(u"Strg + Umschalt + F12");
+    vlbEvents.OnDrawItem = [](int Index, HDC DC, const RECT& Row, bool, bool) {
+      const std::wstring text = L"Taste gedr\u00fcckt  #" + std::to_wstring(Index + 1);
+      RECT inner = Row;
+      inner.left += 4;
+      DrawTextW(DC, text.c_str(), -1, &inner, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    };
+    vlbEvents.SetItemIndex(0);
+  }
+
+  // Left: the standard controls.
+  TLabel lblName{*this, {.Bounds = {8, 10, 200, 14}, .Text = u"&Name (h\u00f6chstens 50 Zeichen):"}};
+  TEdit edtName{*this, {.Bounds = {8, 28, 200, 21}, .Text = u"Gr\u00fc\u00dfe an alle", .MaxLength = 50}};
+  TLabel lblDelay{*this, {.Bounds = {8, 56, 200, 14}, .Text = u"Verz\u00f6gerung (Millisekunden):"}};
+  TEdit edtDelay{*this, {.Bounds = {8, 74, 120, 21}, .DigitsOnly = true}};
+  TUpDown udDelay{*this, edtDelay, {.Min = 25, .Max = 100'000'000, .Position = 500, .Increment = 25}};
+  TMemo memText{*this, {.Bounds = {8, 102, 200, 58}, .Text = u"Erste Zeile\r\nZweite Zeile mit \u00e4\u00f6\u00fc\r\nDritte"}};
+  TComboBox cmbKind{*this, {.Bounds = {8, 168, 200, 21},
+                            .Items = {u"Einmal ausf\u00fchren", u"Wiederholen, solange gedr\u00fcckt",
+                                      u"Wiederholen bis zum n\u00e4chsten Druck"}}};
+  TListBox lstEvents{*this, {.Bounds = {8, 196, 200, 56}, .Items = {u"Linke Maustaste", u"Rechte Maustaste",
+                                                                     u"Mittlere Maustaste", u"Mausrad"}}};
+  TCheckBox cbxLong{*this, {.Bounds = {8, 260, 200, 17}, .Text = u"Beim Start von Windows ausf\u00fchren"}};
+  TCheckBox cbxTray{*this, {.Bounds = {8, 280, 200, 17}, .Text = u"In den Infobereich minimieren"}};
+  TRadioButton rbOnce{*this, {.Bounds = {8, 302, 200, 17}, .Text = u"Einfacher Klick", .GroupStart = true,
+                              .Checked = true}};
+  TRadioButton rbDouble{*this, {.Bounds = {8, 322, 200, 17}, .Text = u"Doppelklick"}};
+  TBevel bvlLine{*this, {.Bounds = {8, 346, 200, 2}}};
+  TLinkLabel lnkHome{*this, {.Bounds = {8, 354, 200, 30},
+                             .Text = u"Hilfe und Neuigkeiten auf der <a href=\"https://example.com\">Startseite</a>"}};
+  TButton btnOK{*this, {.Bounds = {8, 396, 60, 25}, .Text = u"OK", .Default = true}};
+  TButton btnCancel{*this, {.Bounds = {74, 396, 70, 25}, .Text = u"Abbrechen"}};
+  TButton btnOff{*this, {.Bounds = {150, 396, 60, 25}, .Text = u"Aus"}};
+
+  // Middle: the image list with its floating buttons.
+  TImageListView lvItems{*this, {.Bounds = {220, 10, 250, 380}, .ItemHeight = 50, .CustomDrawItem = true}};
+  TGraphicsSpeedButton btnRowEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &lvItems}};
+  TGraphicsSpeedButton btnRowDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &lvItems}};
+  TGraphicsSpeedButton btnNewItem{*this, {.Bounds = {220, 396, 32, 28}}};
+  TGraphicsSpeedButton btnHelp{*this, {.Bounds = {258, 396, 32, 28}}};
+  TGraphicsSpeedButton btnMore{*this, {.Bounds = {296, 396, 32, 28}, .GroupIndex = 1, .AllowAllUp = true}};
+
+  // Right: pages, custom controls, the shortcut input.
+  TPageControl pgPages{*this, {.Bounds = {480, 10, 152, 240}}};
+  TPage pgFirst{*this, pgPages};
+  TLabel lblPage{*this, {.Bounds = {4, 4, 144, 28}, .Text = u"Aufgezeichnete Ereignisse (Seite 1 von 2):",
+                         .Parent = &pgFirst}};
+  TVirtualListBox vlbEvents{*this, {.Bounds = {4, 36, 144, 96}, .Count = 40, .RowHeight = 18, .Parent = &pgFirst}};
+  TGraphicsSpeedButtonEx btnAdvanced{*this, {.Bounds = {4, 140, 144, 28}, .Parent = &pgFirst}};
+  TGraphicsSpeedButtonEx btnAdvancedOff{*this, {.Bounds = {4, 172, 144, 28}, .Parent = &pgFirst}};
+  TLinkSpeedButton lnkTime{*this, {.Bounds = {4, 206, 100, 22}, .Parent = &pgFirst}};
+  TPage pgSecond{*this, pgPages};
+  TGraphicsGPImage imgProfile{*this, {.Bounds = {480, 258, 60, 60}}};
+  TGraphicsGPImage imgFramed{*this, {.Bounds = {548, 258, 84, 60}}};
+  TLabel lblHotkey{*this, {.Bounds = {480, 326, 152, 14}, .Text = u"Tastenk\u00fcrzel:"}};
+  TShortcutInput shcHotkey{*this, {.Bounds = {480, 344, 152, 0}}};
+
+  int RowTextY(int Row) const { return lvItems.GetItemRect(Row).top + Scale(20); }
+
+private:
+  void PaintRow(const TListItemPaint& Row) {
+    Gdiplus::Graphics graphics(Row.DC);
+    PrepareGraphics(graphics, Row.Dpi);
+    const auto at96 = [&](LONG Pixels) { return MulDiv(Pixels, 96, static_cast<int>(Row.Dpi)); };
+    const int top = at96(Row.Rect.top), width = at96(Row.Rect.right - Row.Rect.left);
+    const int height = at96(Row.Rect.bottom - Row.Rect.top);
+    PaintRowBackground(graphics, 0, top, width, height, Row.Selected);
+    const bool enabled = Row.Index != 3;
+    const TGPBitmap& picture = CommandImage(Row.Index % 9, !enabled);
+    if (!picture.Empty()) graphics.DrawImage(picture.Get(), 5, top + 1, picture.Width(), picture.Height());
+    Gdiplus::SolidBrush text(RowTextColor(Row.Selected, enabled));
+    const std::wstring name = L"Aktion " + std::to_wstring(Row.Index + 1) + L" (Strg+Alt+F" +
+                              std::to_wstring(Row.Index + 1) + L")" + (enabled ? L"" : L" *");
+    graphics.DrawString(name.c_str(), -1, &DrawingTools().TextFont(), Gdiplus::PointF(58.0f, top + 20.0f), &text);
+  }
+
+  void PlaceRowButtons() {
+    const int row = lvItems.GetSelected();
+    btnRowEdit.SetVisible(row >= 0);
+    btnRowDropDown.SetVisible(row >= 0);
+    if (row < 0) return;
+    const RECT rect = lvItems.GetItemRect(row);
+    const int top = MulDiv(rect.top, 96, static_cast<int>(Dpi())) + 16;
+    const int right = MulDiv(rect.right, 96, static_cast<int>(Dpi()));
+    btnRowEdit.SetBounds({right - 44, top, 24, 24});
+    btnRowDropDown.SetBounds({right - 20, top, 14, 24});
+  }
+};
+
+// The window as the screen shows it, saved as a PNG.
+void SaveScreenshot(HWND Window, const std::u16string& Name) {
+  Sleep(200);  // Wine hands a window's painting to the X server a moment later
+  RECT rect{};
+  GetWindowRect(Window, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  TScreenDC screen;
+  const HDC memory = CreateCompatibleDC(screen.Get());
+  TGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+  const HGDIOBJ previous = SelectObject(memory, bitmap.Get());
+  BitBlt(memory, 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  CreateDirectoryW(ToWide(ScreenshotFolder()).c_str(), nullptr);
+  Gdiplus::Bitmap image(bitmap.Get(), nullptr);
+  const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+  EXPECT_EQ(image.Save(ToWide(ScreenshotFolder() + Name + u".png").c_str(), &png, nullptr), Gdiplus::Ok);
+}
+
+void ShowAndSettle(TForm& Form) {
+  Form.Show();
+  UpdateWindow(Form.Handle());
+  for (int round = 0; round < 20; ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+}
+
+COLORREF ScreenPixel(HWND Window, int X, int Y) {
+  POINT point{X, Y};
+  ClientToScreen(Window, &point);
+  TScreenDC screen;
+  return GetPixel(screen.Get(), point.x, point.y);
+}
+
+// The pixels of the client rectangle that have exactly that colour.
+int PixelsOf(HWND Window, const RECT& Area, COLORREF Colour) {
+  int count = 0;
+  for (int y = Area.top; y < Area.bottom; ++y) {
+    for (int x = Area.left; x < Area.right; ++x) count += ScreenPixel(Window, x, y) == Colour ? 1 : 0;
+  }
+  return count;
+}
+
+TEST(Gallery, EveryControlUnderTheSystemStyleALightAndADarkPalette) {
+  const TGdiplusSession gdiplus;
+  const TImageResources images(PictureFolder(), [](auto, auto, auto) { return IDOK; });
+  const TDrawingTools tools(false);
+  const struct {
+    std::u16string_view style;
+    const char16_t* file;
+  } looks[] = {{u"Windows", u"gallery-system"}, {u"Paper", u"gallery-paper"}, {u"Cyan Night", u"gallery-cyan-night"}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(std::string(look.style.begin(), look.style.end()));
+    ASSERT_TRUE(TrySetStyle(look.style));
+    TGalleryForm form;
+    ShowAndSettle(form);
+    SaveScreenshot(form.Handle(), look.file);
+
+    const HWND window = form.Handle();
+    // The form's background where nothing sits, and a label's text on it.
+    EXPECT_EQ(ScreenPixel(window, form.Scale(636), form.Scale(426)), StyleColor(TStyleColor::Window));
+    RECT label{};
+    GetWindowRect(form.lblDelay.Handle(), &label);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&label), 2);
+    EXPECT_GT(PixelsOf(window, label, StyleColor(TStyleColor::WindowText)), 10);
+    // Fields: an edit's and a list box's background.
+    for (const TControl* field : std::initializer_list<const TControl*>{&form.edtName, &form.lstEvents}) {
+      RECT area{};
+      GetWindowRect(field->Handle(), &area);
+      MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&area), 2);
+      EXPECT_EQ(ScreenPixel(window, area.right - form.Scale(6), area.bottom - form.Scale(4)),
+                StyleColor(TStyleColor::Field));
+    }
+    // The list rows: an unselected row's background and the selected row's text.
+    RECT list{};
+    GetWindowRect(form.lvItems.Handle(), &list);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&list), 2);
+    if (!CurrentFormStyle().Native) {
+      const RECT row2 = form.lvItems.GetItemRect(2);
+      EXPECT_EQ(ScreenPixel(window, list.left + row2.right - form.Scale(8), list.top + row2.top + form.Scale(4)),
+                StyleColor(TStyleColor::Field));
+      const RECT selectedText{list.left + form.Scale(58), list.top + form.RowTextY(1),
+                              list.left + form.Scale(200), list.top + form.RowTextY(1) + form.Scale(12)};
+      EXPECT_GT(PixelsOf(window, selectedText, StyleColor(TStyleColor::HighlightText)), 5);
+    }
+  }
+  TrySetStyle(SystemStyleName);
+}
+
+}  // namespace
