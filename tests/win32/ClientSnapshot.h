@@ -48,6 +48,9 @@ public:
     }
     return count;
   }
+  int Count(COLORREF Colour) const {
+    return Count({0, 0, FWidth, FHeight}, [Colour](COLORREF Pixel) { return Pixel == Colour; });
+  }
   bool operator==(const TClientSnapshot& Other) const {
     return FWidth == Other.FWidth && FHeight == Other.FHeight && FPixels == Other.FPixels;
   }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ClientSnapshot.h"
 #include "resources/ImageResource.h"
 #include "resources/StyleTable.h"
 #include "ui/forms/Controls.h"
@@ -64,53 +65,6 @@ public:
   TOwnedWindow lstItems = Child(*this, WC_LISTBOXW, 0, 168);
   TOwnedWindow lvwItems = Child(*this, WC_LISTVIEWW, LVS_REPORT, 200);
   int OptionClicks = 0;
-};
-
-// A control's client area as the control paints it (WM_PRINTCLIENT), read back pixel by pixel.
-class TSnapshot {
-public:
-  explicit TSnapshot(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    FWidth = client.right;
-    FHeight = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = FWidth;
-    info.bmiHeader.biHeight = -FHeight;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HDC dc = CreateCompatibleDC(nullptr);
-    TGdiObject<HBITMAP> bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const HGDIOBJ previous = SelectObject(dc, bitmap.Get());
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    FPixels.assign(pixels, pixels + static_cast<std::size_t>(FWidth) * FHeight);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-  }
-
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
-  COLORREF At(int x, int y) const {
-    const uint32_t pixel = FPixels[static_cast<std::size_t>(y) * FWidth + x];  // 0x00RRGGBB
-    return ToColorRef(pixel);
-  }
-  int Count(COLORREF color) const {
-    int count = 0;
-    for (int y = 0; y < FHeight; ++y) {
-      for (int x = 0; x < FWidth; ++x) count += At(x, y) == color ? 1 : 0;
-    }
-    return count;
-  }
-
-private:
-  int FWidth = 0;
-  int FHeight = 0;
-  std::vector<uint32_t> FPixels;
 };
 
 TEST_F(FormStyle, AnUnknownNameChangesNothing) {
@@ -228,13 +182,13 @@ TEST_F(FormStyle, ButtonsArePaintedInThePaletteAndNativelyUnderTheSystemStyle) {
     const TPalette& palette = Palette(u"Cyan Night");
     for (const TButtonSpot& spot : ButtonSpots(form)) {
       SCOPED_TRACE(spot.name);
-      EXPECT_EQ(TSnapshot(spot.button).At(spot.x, spot.y), ToColorRef(palette.*spot.palette));
+      EXPECT_EQ(TClientSnapshot(spot.button).At(spot.x, spot.y), ToColorRef(palette.*spot.palette));
     }
 
     ASSERT_TRUE(TrySetStyle(SystemStyleName));
     for (const TButtonSpot& spot : ButtonSpots(form)) {
       SCOPED_TRACE(std::string(spot.name) + " under the system style");
-      EXPECT_EQ(TSnapshot(spot.button).At(spot.x, spot.y), GetSysColor(COLOR_BTNFACE));
+      EXPECT_EQ(TClientSnapshot(spot.button).At(spot.x, spot.y), GetSysColor(COLOR_BTNFACE));
     }
   }
 }
@@ -245,12 +199,12 @@ TEST_F(FormStyle, APaintedCheckBoxShowsItsStateAndWorksAsANativeOne) {
   ASSERT_TRUE(TrySetStyle(u"Cyan Night"));
   const HWND box = form.cbxOption.Handle();
   const COLORREF ticked = ToColorRef(Palette(u"Cyan Night").Highlight);
-  EXPECT_EQ(TSnapshot(box).Count(ticked), 0);
+  EXPECT_EQ(TClientSnapshot(box).Count(ticked), 0);
 
   SendMessageW(box, BM_CLICK, 0, 0);
   EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(form.OptionClicks, 1);
-  EXPECT_GT(TSnapshot(box).Count(ticked), form.Scale(13) * form.Scale(13) / 4);
+  EXPECT_GT(TClientSnapshot(box).Count(ticked), form.Scale(13) * form.Scale(13) / 4);
 
   SetFocus(box);
   EXPECT_EQ(GetFocus(), box);
@@ -258,14 +212,14 @@ TEST_F(FormStyle, APaintedCheckBoxShowsItsStateAndWorksAsANativeOne) {
   SendMessageW(box, WM_KEYUP, VK_SPACE, 0);
   EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(form.OptionClicks, 2);
-  EXPECT_EQ(TSnapshot(box).Count(ticked), 0);
+  EXPECT_EQ(TClientSnapshot(box).Count(ticked), 0);
 
   // The way back keeps the state, and the native look: our tick box would be filled with
   // the system's highlight colour now.
   SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
   ASSERT_TRUE(TrySetStyle(SystemStyleName));
   EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
-  EXPECT_EQ(TSnapshot(box).Count(GetSysColor(COLOR_HIGHLIGHT)), 0);
+  EXPECT_EQ(TClientSnapshot(box).Count(GetSysColor(COLOR_HIGHLIGHT)), 0);
 }
 
 TEST_F(FormStyle, ListViewsTakeTheFieldColours) {

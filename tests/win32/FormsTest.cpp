@@ -180,9 +180,14 @@ TEST(FormDpi, ControlsAndFontFollowTheMonitorsDpi) {
   GetObjectW(form.Font(), sizeof font, &font);
   EXPECT_EQ(font.lfHeight, -16);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.cbxFirst.Handle(), WM_GETFONT, 0, 0)), form.Font());
+  // At the suggested place, with the form's client area at the new DPI.
   const RECT own = WindowRect(form.Handle());
   EXPECT_EQ(own.left, 10);
-  EXPECT_EQ(own.right - own.left, 600);
+  EXPECT_EQ(own.top, 20);
+  RECT client{};
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 450);  // 300 * 1.5
+  EXPECT_EQ(client.bottom, 180);
 }
 
 class TRadioForm : public TForm {

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "TestFolders.h"
 #include "controls/GraphicsGPImage.h"
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/GraphicsSpeedButtonEx.h"
@@ -29,17 +30,6 @@
 #include "ui/forms/PageControl.h"
 
 namespace {
-
-std::u16string ExeFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::u16string folder = FromWide(path);
-  return folder.substr(0, folder.find_last_of(u'\\') + 1);
-}
-
-// The test program is build/win64/bin/; the pictures are rendered beside it.
-std::u16string PictureFolder() { return ExeFolder() + u"..\\src\\generated\\pictures\\"; }
-std::u16string ScreenshotFolder() { return ExeFolder() + u"..\\..\\screenshots\\"; }
 
 class TGalleryForm : public TForm {
 public:
@@ -213,12 +203,24 @@ TEST(Gallery, EveryControlUnderTheSystemStyleALightAndADarkPalette) {
   const TDrawingTools tools(false);
   const struct {
     std::u16string_view style;
+    UINT dpi;
     const char16_t* file;
-  } looks[] = {{u"Windows", u"gallery-system"}, {u"Paper", u"gallery-paper"}, {u"Cyan Night", u"gallery-cyan-night"}};
+  } looks[] = {{u"Windows", 96, u"gallery-system"},
+               {u"Paper", 96, u"gallery-paper"},
+               {u"Cyan Night", 96, u"gallery-cyan-night"},
+               {u"Cyan Night", 144, u"gallery-cyan-night-150"}};
   for (const auto& look : looks) {
-    SCOPED_TRACE(std::string(look.style.begin(), look.style.end()));
+    SCOPED_TRACE(std::string(look.style.begin(), look.style.end()) + " at " + std::to_string(look.dpi));
     ASSERT_TRUE(TrySetStyle(look.style));
     TGalleryForm form;
+    if (look.dpi != form.Dpi()) {
+      // As when the window moves to a monitor of that DPI.
+      RECT suggested{};
+      GetWindowRect(form.Handle(), &suggested);
+      suggested = {20, 20, 20 + MulDiv(suggested.right - suggested.left, look.dpi, form.Dpi()),
+                   20 + MulDiv(suggested.bottom - suggested.top, look.dpi, form.Dpi())};
+      SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(look.dpi, look.dpi), reinterpret_cast<LPARAM>(&suggested));
+    }
     ShowAndSettle(form);
     SaveScreenshot(form.Handle(), look.file);
 

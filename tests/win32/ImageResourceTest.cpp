@@ -1,6 +1,8 @@
 // The pictures and drawing tools, made with the real GDI+ from the pictures this build renders.
 #include "resources/ImageResource.h"
 
+#include "TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,17 +22,6 @@ namespace {
 constexpr std::u16string_view Notepad = u"C:\\windows\\notepad.exe";
 
 std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
-
-std::u16string ExeFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::u16string folder = FromWide(path);
-  return folder.substr(0, folder.find_last_of(u'\\') + 1);
-}
-
-// The build renders the pictures beside bin/, before copying them into dist/Tapwell/Resource
-// (which every build of the tree shares, so the tests leave it alone).
-std::u16string PictureFolder() { return ExeFolder() + u"..\\src\\generated\\pictures\\"; }
 
 std::string ReadFile(const std::u16string& path) {
   std::ifstream file(ToWide(path).c_str(), std::ios::binary);

@@ -11,7 +11,7 @@
 
 #include "resources/Language.h"
 #include "environment/Functions.h"
-#include "shell/Options.h"
+#include "ui/Options.h"
 
 namespace {
 

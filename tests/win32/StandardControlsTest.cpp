@@ -399,3 +399,35 @@ TEST(StandardControlsBevel, PaintsItsLinesInTheBorderColour) {
 }
 
 }  // namespace
+#include "ui/forms/Fonts.h"
+#include "ClientSnapshot.h"
+TEST(StandardControlsZZExperiment, Measure) {
+  for (UINT dpi : {96u, 144u}) {
+    TFont font = CreateFormFont(dpi);
+    const std::wstring s = L"Hilfe und Neuigkeiten auf der ";
+    const HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{}; info.bmiHeader.biSize = sizeof info.bmiHeader; info.bmiHeader.biWidth=600; info.bmiHeader.biHeight=-60; info.bmiHeader.biPlanes=1; info.bmiHeader.biBitCount=32;
+    void* bits = nullptr;
+    TGdiObject<HBITMAP> bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    SelectObject(dc, bitmap.Get());
+    SelectObject(dc, font.Get());
+    SIZE size{}; GetTextExtentPoint32W(dc, s.c_str(), (int)s.size(), &size);
+    SIZE size2{}; GetTextExtentPoint32W(dc, L"Hilfe", 5, &size2);
+    PatBlt(dc, 0, 0, 600, 60, WHITENESS);
+    const std::wstring t = s + L"|"; ExtTextOutW(dc, 0, 0, 0, nullptr, t.c_str(), (int)t.size(), nullptr);
+    GdiFlush();
+    int right = 0; const auto* px = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < 60; ++y) for (int x = 0; x < 600; ++x) if ((px[y*600+x] & 0xFFFFFF) != 0xFFFFFF) right = std::max(right, x);
+    TEXTMETRICW tm; GetTextMetricsW(dc, &tm);
+    wchar_t face[64]; GetTextFaceW(dc, 64, face);
+    for (const wchar_t* probe : {L"i", L"iiiiiiiiii", L"          ", L"HHHHHHHHHH", L"und Neu"}) {
+      std::wstring q = probe; SIZE ps{}; GetTextExtentPoint32W(dc, q.c_str(), (int)q.size(), &ps);
+      PatBlt(dc, 0, 0, 600, 60, WHITENESS); q = L"|" + q + L"|"; ExtTextOutW(dc, 0, 0, 0, nullptr, q.c_str(), (int)q.size(), nullptr); GdiFlush();
+      int r = 0; for (int y = 0; y < 60; ++y) for (int x = 0; x < 600; ++x) if ((px[y*600+x] & 0xFFFFFF) != 0xFFFFFF) r = std::max(r, x);
+      SIZE bar{}; GetTextExtentPoint32W(dc, L"|", 1, &bar);
+      printf("'%ls' measured %ld drawn %ld (bar %ld)\n", probe, ps.cx, r - bar.cx, bar.cx);
+    }
+    printf("dpi %u full %ld hilfe %ld drawn-right-of-bar %d height %ld overhang %ld face %ls\n", dpi, size.cx, size2.cx, right, tm.tmHeight, tm.tmOverhang, face);
+    DeleteDC(dc);
+  }
+}

@@ -122,10 +122,23 @@ void TForm::SetCaption(std::u16string_view Caption) { SetWindowTextW(Handle(), T
 
 void TForm::SetClientSize(int Width, int Height) {
   FClientSize = {Width, Height};
-  RECT rect{0, 0, Scale(Width), Scale(Height)};
+  const SIZE wanted{Scale(Width), Scale(Height)};
+  RECT rect{0, 0, wanted.cx, wanted.cy};
   AdjustWindowRectForDpi(rect, Style(), ExStyle(), FDpi);
-  SetWindowPos(Handle(), nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SIZE outer{rect.right - rect.left, rect.bottom - rect.top};
+  const auto resize = [&] {
+    SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  resize();
+  // A system that draws the frame at another DPI than the form's (no per-monitor frames)
+  // leaves the client area off by the difference: correct by what it really is.
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  if (client.right != wanted.cx || client.bottom != wanted.cy) {
+    outer.cx += wanted.cx - client.right;
+    outer.cy += wanted.cy - client.bottom;
+    resize();
+  }
 }
 
 void TForm::CenterOverOwner() {
@@ -349,8 +362,10 @@ void TForm::DpiChanged(UINT Dpi, const RECT& Suggested) {
   const TFont previous = std::move(FFont);  // freed once no control uses it any more
   FFont = CreateFormFont(FDpi);
   for (TControl* control : FControls) control->Rescale();
-  SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
-               Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // At the place the system suggests, with the client area the form's own size at that DPI
+  // (the suggested size scales the frame too, which the system does not draw scaled).
+  SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetClientSize(FClientSize.cx, FClientSize.cy);
 }
 
 int TForm::AddControl(TControl& Control) {

@@ -6,7 +6,9 @@
 #include <iterator>
 #include <string>
 
+#include "ui/forms/Barrier.h"
 #include "ui/forms/Dpi.h"
+#include "ui/forms/Form.h"
 #include "ui/forms/FormStyle.h"
 
 namespace {
@@ -71,7 +73,9 @@ TButtonState StateOf(HWND Button, bool IsHot) {
   state.Pressed = (buttonState & BST_PUSHED) != 0 || ((state.Style & BS_PUSHLIKE) != 0 && state.Check == BST_CHECKED);
   state.Focused = GetFocus() == Button;
   state.UiState = SendMessageW(Button, WM_QUERYUISTATE, 0, 0);
-  state.Dpi = WindowDpi(Button);
+  // The form's DPI: the one its controls are laid out at.
+  const TForm* form = TForm::FromHandle(GetAncestor(Button, GA_ROOT));
+  state.Dpi = form != nullptr ? form->Dpi() : WindowDpi(Button);
   return state;
 }
 
@@ -329,12 +333,15 @@ LRESULT CALLBACK PaletteButtonProc(HWND Window, UINT Message, WPARAM wParam, LPA
       const TButtonKind kind = KindOf(Window);
       if (kind == TButtonKind::Other) break;  // its style changed to one we leave alone
       if (Message == WM_ERASEBKGND) return 1;  // the paint covers the whole button
-      if (Message == WM_PRINTCLIENT) {
-        PaintButton(Window, reinterpret_cast<HDC>(wParam), kind, isHot);
-      } else {
-        const TPaintDC paint(Window);
-        PaintButton(Window, paint.Get(), kind, isHot);
-      }
+      // Under the barrier: an error while painting is shown, never unwound through the system.
+      Guarded([&] {
+        if (Message == WM_PRINTCLIENT) {
+          PaintButton(Window, reinterpret_cast<HDC>(wParam), kind, isHot);
+        } else {
+          const TPaintDC paint(Window);
+          PaintButton(Window, paint.Get(), kind, isHot);
+        }
+      });
       return 0;
     }
     case WM_MOUSEMOVE:

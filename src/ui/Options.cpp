@@ -1,4 +1,4 @@
-#include "shell/Options.h"
+#include "ui/Options.h"
 
 #include "resources/Language.h"
 #include "environment/Functions.h"
