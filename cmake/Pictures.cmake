@@ -37,7 +37,7 @@ endfunction()
 #  - hint image 16x16: chosen; its image control is 24x24 with a 22x22 inner area, so a
 #    picture larger than 22 would be shrunk.
 #  - add/remove programs 24x24: chosen, buttons beside the program list of the profile editor.
-#  - logo 96x96, the program's own drawing.
+#  - logo 480x290: the about window's picture, shown at its own size.
 #               file                 drawing                 width height
 tapwell_picture(Function.png         Function.svg            48    48)
 tapwell_picture(Hotkey.png           Hotkey.svg              48    48)
@@ -81,4 +81,4 @@ tapwell_picture(AdvancedOptions.png  AdvancedOptions.svg     16    16)
 tapwell_picture(More.png             More.svg                32    32)
 tapwell_picture(More2.png            More2.svg               32    32)
 tapwell_picture(Comment.png          Comment.svg             16    16)
-tapwell_picture(Logo.png             Tapwell.svg             96    96)
+tapwell_picture(Logo.png             Logo.svg                480   290)

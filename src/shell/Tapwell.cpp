@@ -2,6 +2,7 @@
 // takes the input hooks down again.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <array>
 #include <exception>
@@ -23,12 +24,11 @@
 #include "resources/Language.h"
 #include "environment/Functions.h"
 #include "environment/XMLConfigure.h"
+#include "ui/Main.h"
 #include "ui/forms/Form.h"
 #include "ui/forms/FormStyle.h"
 
 namespace {
-
-constexpr wchar_t kMainWindowClass[] = L"TapwellMainWindow";
 
 // Everything the program keeps for its whole run. Members are declared in the order they
 // depend on each other, so they are torn down in reverse: the hooks before the model.
@@ -39,7 +39,7 @@ public:
   TApplication& operator=(const TApplication&) = delete;
 
   // Start-up, the message loop and shutdown; the process's exit code.
-  int Run(HINSTANCE instance, int showCommand);
+  int Run();
 
 private:
   bool StartEnvironment();
@@ -48,11 +48,11 @@ private:
   void LoadPictures();
   void StartModel();
   void LoadProfiles();
-  HWND CreateMainWindow(HINSTANCE instance);
+  // The main window, with everything it works with.
+  void CreateMainWindow();
   // Hooks off first, then the configuration, then the profiles; runs once, at the end of
   // the message loop or when Windows ends the session, whichever comes first.
   void Shutdown();
-  static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   TWin32Platform m_Platform;
   std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
@@ -65,6 +65,7 @@ private:
   std::unique_ptr<TProfileStore> m_Store;
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   TWin32InputEngine m_Engine{m_Platform, m_Resolver};
+  std::unique_ptr<TfrmMain> m_MainWindow;
   bool m_ShutDown = false;
 };
 
@@ -176,52 +177,23 @@ void TApplication::Shutdown() {
   if (!failures.empty()) AppMessageBox(failures, MB_OK | MB_ICONERROR);
 }
 
-LRESULT CALLBACK TApplication::MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* application = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  switch (message) {
-    case WM_CLOSE:
-      // No trigger fires and no task runs while the window goes away.
-      if (application != nullptr) application->m_Engine.UninstallHooks();
-      break;
-    case WM_QUERYENDSESSION:
-      return TRUE;
-    case WM_ENDSESSION:
-      // The session may end right after this returns: write everything now.
-      if (wParam != FALSE && application != nullptr) application->Shutdown();
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+void TApplication::CreateMainWindow() {
+  m_MainWindow = std::make_unique<TfrmMain>(TMainServices{
+      .Profiles = m_Profiles,
+      .Store = *m_Store,
+      .Dispatcher = *m_Engine.Dispatcher(),
+      .Platform = m_Platform,
+      .Settings = Configures,
+      .UninstallHooks = [this] { m_Engine.UninstallHooks(); },
+      .MessageBox = AppMessageBox,
+      .Open = [this](const std::u16string& target) {
+        ShellExecuteW(m_MainWindow->Handle(), L"open", ToWide(target).c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+      }});
+  m_MainWindow->OnEndSession = [this] { Shutdown(); };
+  m_Resolver.m_OnCountChanged = [this](THookProfile& profile) { m_MainWindow->ProfileCountChanged(profile); };
 }
 
-HWND TApplication::CreateMainWindow(HINSTANCE instance) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = MainWindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  windowClass.hIconSm = static_cast<HICON>(
-      LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kMainWindowClass;
-  if (RegisterClassExW(&windowClass) == 0) return nullptr;
-
-  const std::wstring title = ToWide(ProductTitle);
-  return CreateWindowExW(0, kMainWindowClass, title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                         CW_USEDEFAULT, CW_USEDEFAULT, 780, 520, nullptr, nullptr, instance, this);
-}
-
-int TApplication::Run(HINSTANCE instance, int showCommand) {
+int TApplication::Run() {
   if (!StartEnvironment() || !BindInput()) return 1;
   LoadConfiguration();
   LoadPictures();
@@ -230,16 +202,14 @@ int TApplication::Run(HINSTANCE instance, int showCommand) {
   StartModel();
   m_Engine.InstallHooks();
 
-  HWND window = CreateMainWindow(instance);
-  if (window == nullptr) {
-    m_Engine.UninstallHooks();
-    return 1;
+  CreateMainWindow();
+  // Published so that a second start brings this window back instead of only ending quietly.
+  SetInstanceWindow(m_MainWindow->Handle());
+  if (IsStartUpLaunch()) {
+    m_MainWindow->Minimize();
+  } else {
+    m_MainWindow->Show();
   }
-  // Published so that a second start brings this window to the front instead of only
-  // ending quietly.
-  SetInstanceWindow(window);
-  ShowWindow(window, IsStartUpLaunch() ? SW_SHOWMINNOACTIVE : showCommand);
-  UpdateWindow(window);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (TForm::IsFormMessage(message)) continue;
@@ -252,13 +222,16 @@ int TApplication::Run(HINSTANCE instance, int showCommand) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-  // Before anything else: a second instance only brings the running one to the front.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before anything else: a second instance only brings the running one back, from the
+  // tray, the task bar or behind other windows, and lets it take the front.
   HWND running = nullptr;
   if (InstanceGuard(&running) >= 2) {
     if (running != nullptr) {
-      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
-      SetForegroundWindow(running);
+      DWORD process = 0;
+      GetWindowThreadProcessId(running, &process);
+      AllowSetForegroundWindow(process);
+      PostMessageW(running, TfrmMain::ShowYourselfMessage(), 0, 0);
     }
     return 0;
   }
@@ -266,5 +239,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   InitCommonControlsEx(&controls);
   // Lives until the process ends, as the engine's objects do.
   static TApplication application;
-  return application.Run(instance, showCommand);
+  return application.Run();
 }

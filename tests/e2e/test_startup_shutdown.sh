@@ -3,11 +3,13 @@
 # - a second start ends at once with code 0 and leaves one main window;
 # - closing the program writes Configures.xml, Groups.xml and the default profile;
 # - an end of session writes them too, before the program is killed;
-# - /StartUp starts minimised.
+# - /StartUp starts in the tray (minimise-to-tray on, as on a first run), or minimised on
+#   the task bar when it is off; a second start brings the window back either way.
 set -euo pipefail
 dist=$1
 bin=$2
 source "$(dirname "$0")/../../scripts/wine-session.sh"
+source "$(dirname "$0")/lib/ui.sh"
 
 data="$HOME/Corvanta Tapwell"
 backup=$(mktemp -d)
@@ -53,13 +55,32 @@ kill -9 "$third" 2>/dev/null || true
 wine_close_program Tapwell.exe
 wait "$third" 2>/dev/null || true
 
-# /StartUp: the main window starts minimised (with no window manager, Wine shows a
-# minimised window as a short caption strip).
+hidden_main_window="title=Corvanta Tapwell;process=Tapwell.exe;visible=0"
+
+# /StartUp with minimise-to-tray on: the window stays hidden behind the tray icon, and a
+# second start brings it back in front.
+rm -rf "$data"
 wine "$dist/Tapwell.exe" /StartUp & fourth=$!; pids+=("$fourth")
+ui_wait_window "$hidden_main_window" 60 >/dev/null || fail "no hidden main window (/StartUp, tray)"
+sleep 1
+[ -z "$(xdotool search --onlyvisible --name '^Corvanta Tapwell$' 2>/dev/null)" ] || fail "/StartUp showed the window"
+timeout 60 wine "$dist/Tapwell.exe" || fail "the second start failed"
+wine_wait_for_window "Corvanta Tapwell" 30 >/dev/null || fail "a second start did not bring the window back from the tray"
+wine_close_program Tapwell.exe
+wine_wait_exit "$fourth" 30 || fail "Tapwell /StartUp did not end"
+
+# /StartUp with minimise-to-tray off: the main window starts minimised (with no window
+# manager, Wine shows a minimised window as a short caption strip).
+rm -rf "$data"; mkdir -p "$data"
+cat >"$data/Configures.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<TapwellConfigure version="1"><StartUp>true</StartUp><Tray>false</Tray><SystemStyle>Cyan Night</SystemStyle></TapwellConfigure>
+XML
+wine "$dist/Tapwell.exe" /StartUp & fifth=$!; pids+=("$fifth")
 window=$(wine_wait_for_window "Corvanta Tapwell" 60) || fail "no main window (/StartUp)"
 sleep 1
 height=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
 [ "${height:-999}" -lt 100 ] || fail "/StartUp showed the window at full size (height $height)"
 wine_close_program Tapwell.exe
-wine_wait_exit "$fourth" 30 || fail "Tapwell /StartUp did not end"
+wine_wait_exit "$fifth" 30 || fail "Tapwell /StartUp did not end"
 echo "PASS"

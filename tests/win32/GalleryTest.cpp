@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TestFolders.h"
+#include "WindowShots.h"
 #include "controls/GraphicsGPImage.h"
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/GraphicsSpeedButtonEx.h"
@@ -148,38 +149,6 @@ private:
     btnRowDropDown.SetBounds({right - 20, top, 14, 24});
   }
 };
-
-// The window as the screen shows it, saved as a PNG.
-void SaveScreenshot(HWND Window, const std::u16string& Name) {
-  Sleep(200);  // Wine hands a window's painting to the X server a moment later
-  RECT rect{};
-  GetWindowRect(Window, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  TScreenDC screen;
-  const HDC memory = CreateCompatibleDC(screen.Get());
-  TGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
-  const HGDIOBJ previous = SelectObject(memory, bitmap.Get());
-  BitBlt(memory, 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
-  SelectObject(memory, previous);
-  DeleteDC(memory);
-  CreateDirectoryW(ToWide(ScreenshotFolder()).c_str(), nullptr);
-  Gdiplus::Bitmap image(bitmap.Get(), nullptr);
-  const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-  EXPECT_EQ(image.Save(ToWide(ScreenshotFolder() + Name + u".png").c_str(), &png, nullptr), Gdiplus::Ok);
-}
-
-void ShowAndSettle(TForm& Form) {
-  Form.Show();
-  UpdateWindow(Form.Handle());
-  for (int round = 0; round < 20; ++round) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    Sleep(10);
-  }
-}
 
 COLORREF ScreenPixel(HWND Window, int X, int Y) {
   POINT point{X, Y};

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ui/forms/Bevel.h"
@@ -15,6 +19,7 @@
 #include "ui/forms/LinkLabel.h"
 #include "ui/forms/Lists.h"
 #include "ui/forms/PageControl.h"
+#include "ClientSnapshot.h"
 #include "WindowDriving.h"
 
 namespace {
@@ -320,52 +325,294 @@ TEST(StandardControlsPages, OnlyTheActivePageIsShownAndReachedByTab) {
             (std::vector<HWND>{form.edtBefore.Handle(), form.btnAfter.Handle()}));
 }
 
-// ---- link label, bevel ----
+// ---- link label ----
+
+TEST(StandardControlsLinkLabel, MarkupGivesTheTextAndItsLinks) {
+  using TLinks = std::vector<TLinkText::TLink>;
+  const struct {
+    std::u16string_view markup;
+    std::u16string text;
+    TLinks links;
+  } cases[] = {
+      {u"Read <a href=\"https://x.org/?a=1&amp;b=2\">the help</a> or <a>write</a>.", u"Read the help or write.",
+       TLinks{{5, 13, u"https://x.org/?a=1&b=2"}, {17, 22, u""}}},
+      {u"<A ID=1 HREF='q>r'>y</A>z", u"yz", TLinks{{0, 1, u"q>r"}}},
+      {u"<a id=x href=bare>y</a>", u"y", TLinks{{0, 1, u"bare"}}},
+      {u"a &lt;b&gt; &amp; &quot;c&quot; &copy;", u"a <b> & \"c\" &copy;", TLinks{}},
+      {u"<b>bold</b> <abbr> <a", u"<b>bold</b> <abbr> <a", TLinks{}},
+      {u"</a>x<a>open <a href=\"u\">next", u"xopen next", TLinks{{1, 6, u""}, {6, 10, u"u"}}},
+      {u"one\r\ntwo", u"one\ntwo", TLinks{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.markup.begin(), c.markup.end()));
+    const TLinkText parsed = ParseLinkMarkup(c.markup);
+    EXPECT_EQ(parsed.Text, c.text);
+    EXPECT_EQ(parsed.Links, c.links);
+  }
+}
+
+// Every character 10 pixels wide, lines 10 high.
+TLinkTextLayout LayOutByTens(std::u16string_view Markup, int Width) {
+  return LayOutLinkText(ParseLinkMarkup(Markup), Width, 10,
+                        [](std::u16string_view Text) { return 10 * static_cast<int>(Text.size()); });
+}
+
+// The layout as text: lines apart by "/", each piece of link n as "[n…]".
+std::string Rendered(std::u16string_view Markup, int Width) {
+  const TLinkText text = ParseLinkMarkup(Markup);
+  const TLinkTextLayout layout = LayOutByTens(Markup, Width);
+  std::string rendered;
+  int line = 0;
+  for (const TLinkTextPiece& piece : layout.Pieces) {
+    for (; line < piece.Box.top / 10; ++line) rendered += '/';
+    const std::string part(text.Text.begin() + static_cast<std::ptrdiff_t>(piece.Start),
+                           text.Text.begin() + static_cast<std::ptrdiff_t>(piece.End));
+    rendered += piece.Link < 0 ? part : "[" + std::to_string(piece.Link) + part + "]";
+  }
+  for (; line + 1 < layout.Height / 10; ++line) rendered += '/';
+  return rendered;
+}
+
+TEST(StandardControlsLinkLabel, WrapsAtSpacesAndBreaksWordsTooLongForALine) {
+  const struct {
+    std::u16string_view markup;
+    int width;
+    std::string rendered;
+  } cases[] = {
+      {u"aaa bbb ccc", 70, "aaa bbb/ccc"},
+      {u"aaa bbb ccc", 69, "aaa/bbb/ccc"},
+      {u"a   b", 20, "a/b"},
+      {u"abcdefghij", 35, "abc/def/ghi/j"},
+      {u"ab abcdefgh", 50, "ab/abcde/fgh"},
+      {u"abc", 0, "a/b/c"},
+      {u"a\n\nb c", 100, "a//b c"},
+      {u"xx <a>yy zz</a> ww", 50, "xx [0yy]/[0zz] ww"},
+      {u"(<a>link</a>) <a>next</a>", 60, "([0link])/[1next]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.markup.begin(), c.markup.end()) + " at " + std::to_string(c.width));
+    EXPECT_EQ(Rendered(c.markup, c.width), c.rendered);
+  }
+}
+
+TEST(StandardControlsLinkLabel, PiecesSitWhereTheirTextIsMeasuredAndTheLinksAreFoundThere) {
+  const TLinkTextLayout layout = LayOutByTens(u"xx <a>yy zz</a> ww", 50);
+  EXPECT_EQ(layout.Height, 20);
+  std::vector<std::tuple<int, LONG, LONG, LONG, LONG>> boxes;
+  for (const TLinkTextPiece& piece : layout.Pieces) {
+    boxes.emplace_back(piece.Link, piece.Box.left, piece.Box.top, piece.Box.right, piece.Box.bottom);
+  }
+  EXPECT_EQ(boxes, (std::vector<std::tuple<int, LONG, LONG, LONG, LONG>>{
+                       {-1, 0, 0, 30, 10}, {0, 30, 0, 50, 10}, {0, 0, 10, 20, 20}, {-1, 20, 10, 50, 20}}));
+  const std::pair<POINT, int> hits[] = {{{35, 5}, 0}, {{25, 5}, -1}, {{5, 15}, 0}, {{25, 15}, -1}, {{5, 25}, -1}};
+  for (const auto& [point, link] : hits) EXPECT_EQ(layout.LinkAt(point), link) << point.x << "," << point.y;
+}
+
+class TLinkForm : public TForm {
+public:
+  TLinkForm() : TForm({.Caption = u"Links", .ClientSize = {300, 120}}) {}
+  TEdit edtBefore{*this, {.Bounds = {8, 8, 100, 21}}};
+  TLinkLabel lblLinks{*this,
+                      {.Bounds = {8, 36, 280, 40},
+                       .Text = u"Read <a href=\"https://example.org/help\">the help pages</a> or "
+                               u"<a>write to us</a> when something does not work as it should."}};
+  TLinkLabel lblPlain{*this, {.Bounds = {8, 80, 280, 14}, .Text = u"Nothing to follow here."}};
+  TButton btnOK{*this, {.Bounds = {215, 90, 75, 25}, .Text = u"OK", .Default = true}};
+
+  using TClicks = std::vector<std::pair<int, std::u16string>>;
+  TClicks Clicks;
+  int OKClicks = 0;
+
+  void Prepare() {
+    lblLinks.OnClick = [this](int Index, const std::u16string& Url) { Clicks.emplace_back(Index, Url); };
+    btnOK.OnClick = [this] { ++OKClicks; };
+    Show();
+  }
+};
+
+// The label's layout, measured as it measures it: the form's font on the screen.
+TLinkTextLayout LayoutOf(const TLinkLabel& Label) {
+  const TScreenDC screen;
+  const HGDIOBJ previous = SelectObject(screen.Get(), Label.Form().Font());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen.Get(), &metrics);
+  TLinkTextLayout layout = LayOutLinkText(
+      ParseLinkMarkup(Label.Text()), Label.ClientRect().right, metrics.tmHeight, [&](std::u16string_view Text) {
+        const std::wstring wide(Text.begin(), Text.end());
+        SIZE size{};
+        GetTextExtentPoint32W(screen.Get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+        return static_cast<int>(size.cx);
+      });
+  SelectObject(screen.Get(), previous);
+  return layout;
+}
+
+// The middle of the first piece of that link (-1: of plain text).
+POINT MiddleOf(const TLinkTextLayout& Layout, int Link) {
+  for (const TLinkTextPiece& piece : Layout.Pieces) {
+    if (piece.Link == Link) return {(piece.Box.left + piece.Box.right) / 2, (piece.Box.top + piece.Box.bottom) / 2};
+  }
+  ADD_FAILURE() << "no piece of link " << Link;
+  return {};
+}
+
+TEST(StandardControlsLinkLabel, NeedsMoreHeightWhenNarrower) {
+  TLinkForm form;
+  const int wide = form.lblLinks.IdealHeight(600), narrow = form.lblLinks.IdealHeight(100);
+  EXPECT_GT(wide, 0);
+  EXPECT_GT(narrow, wide);
+}
+
+TEST(StandardControlsLinkLabel, IsATabStopWhileItHasALinkToStopAt) {
+  TLinkForm form;
+  TLinkLabel lblUntabbed{form, {.Text = u"<a>link</a>", .TabStop = false}};
+  const auto tabStops = [&] {
+    std::vector<bool> stops;
+    for (const TControl* label : {&form.lblLinks, &form.lblPlain, &lblUntabbed}) {
+      stops.push_back((GetWindowLongW(label->Handle(), GWL_STYLE) & WS_TABSTOP) != 0);
+    }
+    return stops;
+  };
+  EXPECT_EQ(tabStops(), (std::vector<bool>{true, false, false}));
+  form.lblLinks.SetText(u"No link any more.");
+  form.lblPlain.SetText(u"Now <a>a link</a>.");
+  lblUntabbed.SetText(u"<a>another link</a>");
+  EXPECT_EQ(tabStops(), (std::vector<bool>{false, true, false}));
+}
+
+TEST(StandardControlsLinkLabel, AClickReleasedOnTheLinkPressedFollowsItAndOnlyTheLinksShowTheHand) {
+  TLinkForm form;
+  form.Prepare();
+  const HWND label = form.lblLinks.Handle();
+  const TLinkTextLayout layout = LayoutOf(form.lblLinks);
+  const POINT help = MiddleOf(layout, 0), write = MiddleOf(layout, 1), plain = MiddleOf(layout, -1);
+  const struct {
+    const char* name;
+    POINT down, up;
+    TLinkForm::TClicks clicks;
+  } cases[] = {
+      {"the first link", help, help, {{0, u"https://example.org/help"}}},
+      {"the second link", write, write, {{1, u""}}},
+      {"plain text", plain, plain, {}},
+      {"released on another link", help, write, {}},
+      {"released off the link", write, plain, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.Clicks.clear();
+    PostMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.down.x, c.down.y));
+    PostMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(c.up.x, c.up.y));
+    PumpMessages();
+    EXPECT_EQ(form.Clicks, c.clicks);
+  }
+  EXPECT_EQ(GetFocus(), label);  // a click on a link takes the focus to it
+
+  const std::pair<POINT, LPCWSTR> cursors[] = {{help, IDC_HAND}, {write, IDC_HAND}, {plain, IDC_ARROW}};
+  for (auto [point, cursor] : cursors) {
+    ClientToScreen(label, &point);
+    SetCursorPos(point.x, point.y);
+    SendMessageW(label, WM_SETCURSOR, reinterpret_cast<WPARAM>(label), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, cursor)) << point.x << "," << point.y;
+  }
+}
+
+// A key pressed where the focus is, through the form's keyboard handling; Tab and Shift
+// held down meanwhile as the system would show them.
+void PressInForm(WPARAM Key, bool Shift = false) {
+  BYTE keys[256]{};
+  GetKeyboardState(keys);
+  BYTE pressed[256];
+  std::copy(std::begin(keys), std::end(keys), std::begin(pressed));
+  pressed[Key] = 0x80;
+  if (Shift) pressed[VK_SHIFT] = 0x80;
+  SetKeyboardState(pressed);
+  MSG message{GetFocus(), WM_KEYDOWN, Key, 1, GetTickCount(), {}};
+  if (!TForm::IsFormMessage(message)) DispatchMessageW(&message);
+  PumpMessages();
+  SetKeyboardState(keys);
+}
+
+TEST(StandardControlsLinkLabel, TabVisitsEachLinkAndEnterFollowsTheFocusedOne) {
+  TLinkForm form;
+  form.Prepare();
+  form.FocusControl(form.edtBefore);
+  const HWND label = form.lblLinks.Handle();
+  const auto step = [&](WPARAM Key, bool Shift = false) {
+    PressInForm(Key, Shift);
+    PressInForm(VK_RETURN);  // the focused link's, else the default button's
+    return GetFocus();
+  };
+  EXPECT_EQ(step(VK_TAB), label);
+  EXPECT_EQ(step(VK_TAB), label);
+  EXPECT_EQ(step(VK_TAB), form.btnOK.Handle());  // past the label without links
+  EXPECT_EQ(step(VK_TAB, true), label);          // back at the last link
+  EXPECT_EQ(step(VK_TAB, true), label);
+  EXPECT_EQ(step(VK_SPACE), label);
+  EXPECT_EQ(step(VK_TAB, true), form.edtBefore.Handle());
+  const std::u16string help = u"https://example.org/help";
+  EXPECT_EQ(form.Clicks, (TLinkForm::TClicks{{0, help}, {1, u""}, {1, u""}, {0, help}, {0, help}, {0, help}}));
+  EXPECT_EQ(form.OKClicks, 2);  // Enter on the button and on the edit
+}
+
+TEST(StandardControlsLinkLabel, PaintsPlainTextAndLinksInThePalettesColoursAndFramesTheFocusedLink) {
+  ASSERT_TRUE(TrySetStyle(u"Cyan Night"));
+  struct TSystemStyleAgain {
+    ~TSystemStyleAgain() { TrySetStyle(SystemStyleName); }
+  } systemStyleAgain;
+  TLinkForm form;
+  form.Show();
+  const TLinkTextLayout layout = LayoutOf(form.lblLinks);
+  const TClientSnapshot painted(form.lblLinks.Handle());
+  const auto count = [](const TClientSnapshot& Snapshot, const RECT& Area, COLORREF Colour) {
+    return Snapshot.Count(Area, [Colour](COLORREF Pixel) { return Pixel == Colour; });
+  };
+  const COLORREF text = StyleColor(TStyleColor::WindowText), link = StyleColor(TStyleColor::Link);
+  int linkPixels = 0;
+  for (const TLinkTextPiece& piece : layout.Pieces) {
+    EXPECT_GT(count(painted, piece.Box, piece.Link < 0 ? text : link), 0) << piece.Start;
+    if (piece.Link < 0) continue;
+    linkPixels += count(painted, piece.Box, link);
+    // Underlined from end to end: drawn as wide as laid out, where the clicks find it.
+    const RECT& box = piece.Box;
+    EXPECT_GT(count(painted, {box.left, box.top, box.left + 1, box.bottom}, link), 0) << piece.Start;
+    EXPECT_GT(count(painted, {box.right - 1, box.top, box.right, box.bottom}, link), 0) << piece.Start;
+  }
+  const RECT client{0, 0, painted.Width(), painted.Height()};
+  EXPECT_EQ(count(painted, client, link), linkPixels);  // nothing in link colour outside the links
+  EXPECT_EQ(painted.At(painted.Width() - 1, painted.Height() - 1), StyleColor(TStyleColor::Window));
+
+  // Focused, its second link framed: the pixels that change lie within that link.
+  form.FocusControl(form.lblLinks);
+  PressInForm(VK_TAB);
+  const TClientSnapshot focused(form.lblLinks.Handle());
+  RECT second{};
+  for (const TLinkTextPiece& piece : layout.Pieces) {
+    if (piece.Link == 1) UnionRect(&second, &second, &piece.Box);
+  }
+  int inside = 0, outside = 0;
+  for (int y = 0; y < painted.Height(); ++y) {
+    for (int x = 0; x < painted.Width(); ++x) {
+      if (painted.At(x, y) != focused.At(x, y)) ++(PtInRect(&second, {x, y}) ? inside : outside);
+    }
+  }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+
+  form.lblLinks.SetEnabled(false);
+  const TClientSnapshot disabled(form.lblLinks.Handle());
+  EXPECT_EQ(count(disabled, client, text) + count(disabled, client, link), 0);
+  EXPECT_GT(count(disabled, client, StyleColor(TStyleColor::DisabledText)), 0);
+}
+
+// ---- bevel ----
 
 class TDecorForm : public TForm {
 public:
   TDecorForm() : TForm({.Caption = u"Decor", .ClientSize = {300, 200}}) {}
-  TLinkLabel lblLinks{*this,
-                      {.Bounds = {8, 8, 280, 40},
-                       .Text = u"Read <a href=\"https://example.org/help\">the help pages</a> or "
-                               u"<a>write to us</a> when something does not work as it should."}};
   TBevel bvlLine{*this, {.Bounds = {8, 60, 100, 5}, .Shape = TBevelShape::HorizontalLine}};
   TBevel bvlUpright{*this, {.Bounds = {120, 60, 5, 40}, .Shape = TBevelShape::VerticalLine}};
   TBevel bvlFrame{*this, {.Bounds = {140, 60, 60, 40}, .Shape = TBevelShape::EtchedFrame}};
 };
-
-TEST(StandardControlsLinkLabel, NeedsMoreHeightWhenNarrowerAndReportsTheLinkChosen) {
-  TDecorForm form;
-  const int wide = form.lblLinks.IdealHeight(600), narrow = form.lblLinks.IdealHeight(100);
-  EXPECT_GT(wide, 0);
-  EXPECT_GT(narrow, wide);
-
-  std::vector<std::pair<int, std::u16string>> clicks;
-  form.lblLinks.OnClick = [&](int Index, const std::u16string& Url) { clicks.emplace_back(Index, Url); };
-  form.Show();
-  form.FocusControl(form.lblLinks);
-  PressKey(form.lblLinks, VK_RETURN);
-  PressKey(form.lblLinks, VK_TAB);  // within the label, to its next link
-  PressKey(form.lblLinks, VK_RETURN);
-  EXPECT_EQ(clicks, (std::vector<std::pair<int, std::u16string>>{{0, u"https://example.org/help"}, {1, u""}}));
-}
-
-// The link control of some systems deletes the brush it is given for its background: the
-// style's shared brush must survive it.
-TEST(StandardControlsLinkLabel, PaintsThePalettesBackgroundAndLeavesItsBrushAlone) {
-  ASSERT_TRUE(TrySetStyle(StyleNames().at(1)));
-  struct TSystemStyleAgain {
-    ~TSystemStyleAgain() { TrySetStyle(SystemStyleName); }
-  } systemStyleAgain;
-  TDecorForm form;
-  form.Show();
-  UpdateWindow(form.lblLinks.Handle());
-  EXPECT_EQ(GetObjectType(StyleBackgroundBrush()), static_cast<DWORD>(OBJ_BRUSH));
-  const RECT client = form.lblLinks.ClientRect();
-  const HDC dc = GetDC(form.lblLinks.Handle());
-  EXPECT_EQ(GetPixel(dc, client.right - 2, client.bottom - 2), StyleColor(TStyleColor::Window));
-  ReleaseDC(form.lblLinks.Handle(), dc);
-}
 
 TEST(StandardControlsBevel, PaintsItsLinesInTheBorderColour) {
   TDecorForm form;
@@ -399,35 +646,3 @@ TEST(StandardControlsBevel, PaintsItsLinesInTheBorderColour) {
 }
 
 }  // namespace
-#include "ui/forms/Fonts.h"
-#include "ClientSnapshot.h"
-TEST(StandardControlsZZExperiment, Measure) {
-  for (UINT dpi : {96u, 144u}) {
-    TFont font = CreateFormFont(dpi);
-    const std::wstring s = L"Hilfe und Neuigkeiten auf der ";
-    const HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{}; info.bmiHeader.biSize = sizeof info.bmiHeader; info.bmiHeader.biWidth=600; info.bmiHeader.biHeight=-60; info.bmiHeader.biPlanes=1; info.bmiHeader.biBitCount=32;
-    void* bits = nullptr;
-    TGdiObject<HBITMAP> bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    SelectObject(dc, bitmap.Get());
-    SelectObject(dc, font.Get());
-    SIZE size{}; GetTextExtentPoint32W(dc, s.c_str(), (int)s.size(), &size);
-    SIZE size2{}; GetTextExtentPoint32W(dc, L"Hilfe", 5, &size2);
-    PatBlt(dc, 0, 0, 600, 60, WHITENESS);
-    const std::wstring t = s + L"|"; ExtTextOutW(dc, 0, 0, 0, nullptr, t.c_str(), (int)t.size(), nullptr);
-    GdiFlush();
-    int right = 0; const auto* px = static_cast<const uint32_t*>(bits);
-    for (int y = 0; y < 60; ++y) for (int x = 0; x < 600; ++x) if ((px[y*600+x] & 0xFFFFFF) != 0xFFFFFF) right = std::max(right, x);
-    TEXTMETRICW tm; GetTextMetricsW(dc, &tm);
-    wchar_t face[64]; GetTextFaceW(dc, 64, face);
-    for (const wchar_t* probe : {L"i", L"iiiiiiiiii", L"          ", L"HHHHHHHHHH", L"und Neu"}) {
-      std::wstring q = probe; SIZE ps{}; GetTextExtentPoint32W(dc, q.c_str(), (int)q.size(), &ps);
-      PatBlt(dc, 0, 0, 600, 60, WHITENESS); q = L"|" + q + L"|"; ExtTextOutW(dc, 0, 0, 0, nullptr, q.c_str(), (int)q.size(), nullptr); GdiFlush();
-      int r = 0; for (int y = 0; y < 60; ++y) for (int x = 0; x < 600; ++x) if ((px[y*600+x] & 0xFFFFFF) != 0xFFFFFF) r = std::max(r, x);
-      SIZE bar{}; GetTextExtentPoint32W(dc, L"|", 1, &bar);
-      printf("'%ls' measured %ld drawn %ld (bar %ld)\n", probe, ps.cx, r - bar.cx, bar.cx);
-    }
-    printf("dpi %u full %ld hilfe %ld drawn-right-of-bar %d height %ld overhang %ld face %ls\n", dpi, size.cx, size2.cx, right, tm.tmHeight, tm.tmOverhang, face);
-    DeleteDC(dc);
-  }
-}

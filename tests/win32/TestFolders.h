@@ -19,3 +19,6 @@ inline std::u16string PictureFolder() { return ExeFolder() + u"..\\src\\generate
 
 // build/screenshots/, where the tests leave pictures of windows to be looked at.
 inline std::u16string ScreenshotFolder() { return ExeFolder() + u"..\\..\\screenshots\\"; }
+
+// The language file as the repository holds it (resources/Lang.xml).
+inline std::u16string RepositoryLanguageFile() { return ExeFolder() + u"..\\..\\..\\resources\\Lang.xml"; }

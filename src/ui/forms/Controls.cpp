@@ -203,8 +203,14 @@ void TControl::SetFocus() const { FForm.FocusControl(*this); }
 void TControl::Rescale() {
   SetWindowPos(Handle(), nullptr, Scale(FBounds.Left), Scale(FBounds.Top), Scale(FBounds.Width),
                Scale(FBounds.Height), SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FForm.Font()), TRUE);
+  SendMessageW(Handle(), WM_SETFONT,
+               reinterpret_cast<WPARAM>(FUnderlined ? FForm.UnderlinedFont() : FForm.Font()), TRUE);
   Rescaled();
+}
+
+void TControl::SetUnderlined(bool Underlined) {
+  FUnderlined = Underlined;
+  Rescale();
 }
 
 // ---- TCustomControl ----

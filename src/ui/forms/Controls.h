@@ -55,6 +55,8 @@ public:
   void SetFocus() const;
   // The cursor while the pointer is over the control; null: the class's own.
   void SetCursor(HCURSOR Cursor) { FCursor = Cursor; }
+  // The form's font underlined instead of the plain one.
+  void SetUnderlined(bool Underlined);
   // The tip shown while the pointer rests on it.
   void SetHint(std::u16string_view Hint) { FForm.SetHint(*this, Hint); }
 
@@ -83,6 +85,7 @@ private:
   int FId;
   TBounds FBounds;
   HCURSOR FCursor = nullptr;
+  bool FUnderlined = false;
   TOwnedWindow FWindow;
 };
 

@@ -37,8 +37,9 @@ const std::wstring& FormFontFaceInUse() {
   return face;
 }
 
-TFont CreateFormFont(UINT Dpi) {
+TFont CreateFormFont(UINT Dpi, bool Underline) {
   LOGFONTW font{};
+  font.lfUnderline = Underline ? TRUE : FALSE;
   font.lfHeight = -MulDiv(FormFontPoints, static_cast<int>(Dpi), 72);
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;

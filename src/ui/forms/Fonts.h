@@ -12,5 +12,5 @@ inline constexpr int FormFontPoints = 8;
 
 // Tahoma when installed, else the system's message font face. Looked up once.
 const std::wstring& FormFontFaceInUse();
-// The font at that DPI.
-TFont CreateFormFont(UINT Dpi);
+// The font at that DPI, underlined on request.
+TFont CreateFormFont(UINT Dpi, bool Underline = false);

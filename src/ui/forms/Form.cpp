@@ -83,6 +83,7 @@ TForm::TForm(const TFormArgs& Args)
     place();
   }
   FFont = CreateFormFont(FDpi);
+  FUnderlinedFont = CreateFormFont(FDpi, true);
   StyleWindow(Handle());
 }
 
@@ -359,8 +360,10 @@ void TForm::Command(WPARAM wParam) {
 
 void TForm::DpiChanged(UINT Dpi, const RECT& Suggested) {
   FDpi = Dpi;
-  const TFont previous = std::move(FFont);  // freed once no control uses it any more
+  // The old fonts are freed once no control uses them any more.
+  const TFont previous = std::move(FFont), previousUnderlined = std::move(FUnderlinedFont);
   FFont = CreateFormFont(FDpi);
+  FUnderlinedFont = CreateFormFont(FDpi, true);
   for (TControl* control : FControls) control->Rescale();
   // At the place the system suggests, with the client area the form's own size at that DPI
   // (the suggested size scales the frame too, which the system does not draw scaled).

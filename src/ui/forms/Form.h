@@ -75,6 +75,8 @@ public:
   UINT Dpi() const { return FDpi; }
   int Scale(int Value) const;
   HFONT Font() const { return FFont.Get(); }
+  // The same font underlined, for text buttons that look like links.
+  HFONT UnderlinedFont() const { return FUnderlinedFont.Get(); }
 
   void SetCaption(std::u16string_view Caption);
   // The client area, given at 96 DPI.
@@ -152,6 +154,7 @@ private:
   SIZE FClientSize;  // at 96 DPI
   UINT FDpi;
   TFont FFont;
+  TFont FUnderlinedFont;
   std::vector<TControl*> FControls;  // in creation order, so parents come before their children
   int FNextId = 100;                 // clear of IDOK and IDCANCEL
   TButton* FDefaultButton = nullptr;

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -121,9 +122,11 @@ void BreakParagraph(std::u16string_view Text, std::size_t Begin, std::size_t End
     const std::size_t wordStart = std::min(Text.find_first_not_of(u' ', lineEnd), End);
     if (wordStart == End) break;
     const std::size_t wordEnd = std::min(Text.find(u' ', wordStart), End);
-    if (fits(wordEnd)) {
+    const bool alone = lineEnd == lineStart;
+    // A word of one character stays whole, however narrow the line.
+    if (fits(wordEnd) || (alone && wordEnd == wordStart + 1)) {
       lineEnd = wordEnd;
-    } else if (lineEnd > lineStart) {
+    } else if (!alone) {
       Lines.push_back({lineStart, lineEnd});
       lineStart = lineEnd = wordStart;
     } else {
@@ -191,6 +194,16 @@ TLinkTextLayout LayOutIn(HDC DC, const TLinkText& Text, int Width) {
   });
 }
 
+// Each character's advance as measured. Wine may draw glyphs closer or wider apart than it
+// measures them; drawn with these, the text keeps to the layout and its pieces join up.
+std::vector<INT> Advances(HDC DC, const std::wstring& Text) {
+  std::vector<INT> ends(Text.size());
+  SIZE size{};
+  GetTextExtentExPointW(DC, Text.c_str(), static_cast<int>(Text.size()), 0, nullptr, ends.data(), &size);
+  std::adjacent_difference(ends.begin(), ends.end(), ends.begin());
+  return ends;
+}
+
 POINT PointOf(LPARAM Point) { return {GET_X_LPARAM(Point), GET_Y_LPARAM(Point)}; }
 
 }  // namespace
@@ -248,10 +261,9 @@ TLinkTextLayout LayOutLinkText(const TLinkText& Text, int Width, int LineHeight,
 // ---- the control ----
 
 TLinkLabel::TLinkLabel(TForm& Form, const TLinkLabelArgs& Args)
-    : TCustomControl(Form, {.Style = Args.TabStop && !ParseLinkMarkup(Args.Text).Links.empty() ? WS_TABSTOP : 0u,
-                            .Bounds = Args.Bounds,
-                            .Text = Args.Text,
-                            .Parent = Args.Parent}) {}
+    : TCustomControl(Form, {.Bounds = Args.Bounds, .Text = Args.Text, .Parent = Args.Parent}), FTabStop(Args.TabStop) {
+  UpdateTabStop(Args.Text);
+}
 
 int TLinkLabel::IdealHeight(int Width) const {
   const int height = LayOutOnScreen(Parsed(), Scale(Width)).Height;
@@ -274,7 +286,8 @@ void TLinkLabel::Paint(HDC DC, const RECT& Client) {
     SetTextColor(DC, StyleColor(!enabled ? TStyleColor::DisabledText
                                          : link ? TStyleColor::Link : TStyleColor::WindowText));
     const std::wstring part = ToWide(std::u16string_view(text.Text).substr(piece.Start, piece.End - piece.Start));
-    ExtTextOutW(DC, piece.Box.left, piece.Box.top, 0, nullptr, part.c_str(), static_cast<UINT>(part.size()), nullptr);
+    ExtTextOutW(DC, piece.Box.left, piece.Box.top, 0, nullptr, part.c_str(), static_cast<UINT>(part.size()),
+                Advances(DC, part).data());
   }
   if (!Focused()) return;
   for (const TLinkTextPiece& piece : layout.Pieces) {
@@ -323,6 +336,7 @@ bool TLinkLabel::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESU
       Invalidate();
       return false;
     case WM_SETTEXT:
+      UpdateTabStop(lParam != 0 ? FromWide(reinterpret_cast<const wchar_t*>(lParam)) : std::u16string());
       FFocusedLink = 0;
       Invalidate();
       return false;
@@ -391,6 +405,13 @@ void TLinkLabel::SetCursorForPointer() const {
   GetCursorPos(&point);
   ScreenToClient(Handle(), &point);
   ::SetCursor(LoadCursorW(nullptr, LinkAt(point) >= 0 ? IDC_HAND : IDC_ARROW));
+}
+
+// Tab stops only where there is a link to stop at.
+void TLinkLabel::UpdateTabStop(std::u16string_view Markup) {
+  const bool stop = FTabStop && !ParseLinkMarkup(Markup).Links.empty();
+  const auto style = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE));
+  SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG>(stop ? style | WS_TABSTOP : style & ~DWORD{WS_TABSTOP}));
 }
 
 void TLinkLabel::FocusLink(int Link) {

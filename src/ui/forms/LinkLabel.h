@@ -20,6 +20,7 @@ struct TLinkText {
   struct TLink {
     std::size_t Start = 0, End = 0;  // in Text
     std::u16string Url;              // empty without href
+    bool operator==(const TLink&) const = default;
   };
   std::u16string Text;
   std::vector<TLink> Links;
@@ -85,7 +86,9 @@ private:
   void SetCursorForPointer() const;
   void FocusLink(int Link);
   void Click(int Link);
+  void UpdateTabStop(std::u16string_view Markup);
 
+  bool FTabStop;
   int FFocusedLink = 0;
   int FPressedLink = -1;
 };

@@ -3,8 +3,42 @@
 // and agreed to end.
 #include <windows.h>
 
+#include <string>
+
+namespace {
+
+// The shown window titled "Corvanta Tapwell" of a process run from Tapwell.exe: other
+// programs (the Windows tests) may show dialogs with the same caption.
+HWND TapwellMainWindow() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM result) -> BOOL {
+        wchar_t title[64] = {};
+        GetWindowTextW(window, title, 64);
+        if (!IsWindowVisible(window) || std::wstring(title) != L"Corvanta Tapwell") return TRUE;
+        DWORD id = 0;
+        GetWindowThreadProcessId(window, &id);
+        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+        if (process == nullptr) return TRUE;
+        wchar_t path[MAX_PATH] = {};
+        DWORD size = MAX_PATH;
+        const bool named = QueryFullProcessImageNameW(process, 0, path, &size) != FALSE;
+        CloseHandle(process);
+        const std::wstring image(path, size);
+        if (!named || image.size() < 12 || _wcsicmp(image.c_str() + image.size() - 12, L"\\Tapwell.exe") != 0) {
+          return TRUE;
+        }
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
 int wmain() {
-  HWND window = FindWindowW(L"TapwellMainWindow", nullptr);
+  HWND window = TapwellMainWindow();
   if (window == nullptr) return 2;
   const LRESULT agreed = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
   if (agreed == FALSE) return 3;

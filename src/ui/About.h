@@ -1,0 +1,50 @@
+#pragma once
+// The about window: the logo, the notice line with the links to the home page and the
+// support address, and the program's version. It grows or shrinks with its text when it is
+// shown, and frees itself once closed: make it with Create and show it.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "controls/GraphicsGPImage.h"
+#include "environment/Functions.h"
+#include "resources/ImageResource.h"
+#include "ui/forms/Bevel.h"
+#include "ui/forms/Controls.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/LinkLabel.h"
+
+class TfrmAbout : public TForm {
+public:
+  // Centred over Owner. Folder holds "Logo.png" and ends with a separator. Throws, before
+  // any window exists, when the logo cannot be loaded.
+  static TfrmAbout& Create(HWND Owner, const std::u16string& Folder = ResourceDir());
+
+  // Opens a link's address: the browser or mail program through the shell unless replaced.
+  std::function<void(const std::u16string& Url)> OpenLink;
+
+private:
+  TfrmAbout(HWND Owner, std::unique_ptr<TGPBitmap> Logo);
+
+  // Owned here, shown by imgLogo: made before it and gone after it.
+  std::unique_ptr<TGPBitmap> FLogo;
+
+public:
+  // Its inner area (one pixel in from each edge) is the logo's 480 x 290, at (8, 8).
+  TGraphicsGPImage imgLogo{*this, {.Bounds = {7, 7, 482, 292}, .NoBorder = true}};
+  TBevel Bevel1{*this, {.Bounds = {8, 302, 480, 2}}};
+  TLinkLabel lblCopyright{*this, {.Bounds = {8, 312, 480, 40}}};
+  TLabel lblVersion{*this, {.Bounds = {8, 364, 480, 14}, .NoPrefix = true}};
+  TButton btnClose{*this, {.Bounds = {413, 380, 75, 25}, .Default = true, .Cancel = true,
+                           .ModalResult = TModalResult::Cancel}};
+
+protected:
+  bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
+
+private:
+  void FormCreate();
+  // The text's own height decides where the version line, the button and the bottom edge go.
+  void FormShow();
+};

@@ -1,0 +1,78 @@
+#pragma once
+// The send-mode dialog: how an item's input is delivered (THookItem::m_Mode 0, 1 or 2).
+// Each mode has an explanation icon beside it whose tip appears at once and stays up to a
+// minute while the dialog exists. The caller creates it, places it (CenterOver), calls
+// SetMode, shows it modally and reads GetMode whatever closed it.
+#include <windows.h>
+
+#include <array>
+#include <string_view>
+
+#include "controls/GraphicsGPImage.h"
+#include "ui/forms/Controls.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/ScopedWin.h"
+
+// A radio button in the bold twin of its form's font, also after the form's DPI changed.
+class TBoldRadioButton : public TRadioButton {
+public:
+  TBoldRadioButton(TForm& Form, const TRadioButtonArgs& Args);
+
+private:
+  void Rescaled() override;
+
+  TFont FBoldFont;
+};
+
+// The program's tip timing set for as long as the object lives; the timing in force before
+// comes back afterwards.
+class THintTimingScope {
+public:
+  explicit THintTimingScope(THintTiming Timing);
+  ~THintTimingScope();
+  THintTimingScope(const THintTimingScope&) = delete;
+  THintTimingScope& operator=(const THintTimingScope&) = delete;
+
+private:
+  THintTiming FPrevious;
+};
+
+class TfrmAdvanced : public TForm {
+public:
+  explicit TfrmAdvanced(HWND Owner);
+
+  // 1 and 2 choose those modes, any other value mode 0.
+  void SetMode(int Mode);
+  // The chosen mode: 0, 1 or 2.
+  int GetMode() const;
+  // Centred over a window of the caller, within its monitor's work area.
+  void CenterOver(HWND Control);
+
+  // The icons come first: they must not join the radio buttons' group, which the arrow
+  // keys walk.
+  TGraphicsGPImage Graphics1{*this, {.Bounds = {0, 12, 24, 24}, .NoBorder = true}};
+  TGraphicsGPImage Graphics2{*this, {.Bounds = {0, 42, 24, 24}, .NoBorder = true}};
+  TGraphicsGPImage Graphics3{*this, {.Bounds = {0, 72, 24, 24}, .NoBorder = true}};
+  // Widths follow their texts (FormCreate).
+  TBoldRadioButton RadioButton1{*this, {.Bounds = {16, 16, 0, 17}, .GroupStart = true}};
+  TRadioButton RadioButton2{*this, {.Bounds = {16, 46, 0, 17}}};
+  TRadioButton RadioButton3{*this, {.Bounds = {16, 76, 0, 17}}};
+  TButton Button1{*this, {.Bounds = {0, 103, 75, 25}, .Default = true, .Cancel = true,
+                          .ModalResult = TModalResult::OK}};
+
+private:
+  // A mode's radio button, its icon and the language ID of its text.
+  struct TModeRow {
+    TRadioButton& Radio;
+    TGraphicsGPImage& Icon;
+    std::u16string_view TextID;
+  };
+  std::array<TModeRow, 3> Rows();
+
+  void FormCreate();
+  // Each radio button as wide as its text, its icon beside it, the dialog as wide as they.
+  void FitToTexts();
+
+  // Tips that explain must not make the user wait, nor vanish while being read.
+  THintTimingScope FHintTiming{{.Initial = 0, .AutoPop = 60000}};
+};

@@ -1,0 +1,120 @@
+#include "ui/HotKey.h"
+
+#include <array>
+#include <utility>
+
+#include "recording/HotkeyRecorder.h"
+#include "resources/Language.h"
+
+namespace {
+
+// The check boxes of a mouse trigger and the modifier bit each one stands for.
+constexpr std::array<std::pair<TCheckBox TfrmHotKey::*, uint32_t>, 4> ModifierBoxes = {{
+    {&TfrmHotKey::cbxShift, ModifierShift},
+    {&TfrmHotKey::cbxCtrl, ModifierControl},
+    {&TfrmHotKey::cbxAlt, ModifierAlt},
+    {&TfrmHotKey::cbxWin, ModifierWindows},
+}};
+
+}  // namespace
+
+TfrmHotKey::TfrmHotKey(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform, TMessageBox MessageBox)
+    : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {294, 294}}),
+      FDispatcher(Dispatcher),
+      FMessageBox(std::move(MessageBox)) {
+  CaptureHotkeysWhileFocused(ShortcutInput1, Dispatcher, Platform);
+  // Hidden by the end of its modal loop, the input keeps the focus and so never exits.
+  OnClose = [this] { StopHotkeyRecorder(FDispatcher); };
+  ShortcutInput1.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) { btnOK.SetEnabled(Code.IsValid()); };
+  rbKey.OnClick = [this] { TypeButtonClick(false); };
+  rbMouse.OnClick = [this] { TypeButtonClick(true); };
+  btnOK.OnClick = [this] { btnOKClick(); };
+  FormCreate();
+}
+
+void TfrmHotKey::FormCreate() {
+  SetClientSize(294, 294);
+  SetCaption(ProductTitle);
+  btnOK.SetText(LookupText(u"OK"));
+  btnCancel.SetText(LookupText(u"Cancel"));
+  rbKey.SetText(LookupText(u"Hotkey"));
+  rbMouse.SetText(LookupText(u"Mouse Button"));
+  // Entry n names button n; a list too short fails here, as any short list does.
+  const std::vector<std::u16string>& names = LookupList(u"MOUSE_BUTTONS");
+  std::vector<std::u16string> buttons;
+  for (int button = FirstButton; button <= LastButton; ++button) buttons.push_back(names.at(button));
+  ComboBox1.SetItems(buttons);
+  ComboBox1.SetItemIndex(0);
+  ShowType(false);
+}
+
+void TfrmHotKey::InitForm(const THookItemList& Items, THookItem& Item) {
+  FList = &Items;
+  FItem = &Item;
+  const TKeyUtil code = Item.m_Hotkey;
+  if (code.IsMouse()) {
+    const int index = code.ButtonIndex() - FirstButton;
+    // A button the list does not offer (the left button, or a number from a damaged file)
+    // opens at the first entry rather than with nothing chosen.
+    ComboBox1.SetItemIndex(index >= 0 && index < ComboBox1.Count() ? index : 0);
+    for (const auto& [box, bit] : ModifierBoxes) (this->*box).SetChecked((code.m_Value & bit) != 0);
+  } else {
+    ShortcutInput1.StoreHotKey(code);
+    ShortcutInput1.SetDescText(code.ToString());
+  }
+  ShowType(code.IsMouse());
+}
+
+TKeyUtil TfrmHotKey::HotKey() const {
+  if (rbKey.Checked()) return ShortcutInput1.HotKey();
+  uint32_t code = MouseFlag | static_cast<uint32_t>(ComboBox1.ItemIndex() + FirstButton);
+  for (const auto& [box, bit] : ModifierBoxes) code |= (this->*box).Checked() ? bit : 0;
+  return code;
+}
+
+bool TfrmHotKey::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT&) {
+  // Before showing would give the focus to the first control, a radio button that may not
+  // even be the chosen one; the chosen type's control takes it instead.
+  if (Message == WM_SHOWWINDOW && wParam != FALSE && lParam == 0) FormShow();
+  return false;
+}
+
+void TfrmHotKey::FormShow() {
+  if (rbKey.Checked()) {
+    FocusControl(ShortcutInput1);
+  } else {
+    FocusControl(ComboBox1);
+  }
+}
+
+void TfrmHotKey::ShowType(bool Mouse) {
+  rbKey.SetChecked(!Mouse);
+  rbMouse.SetChecked(Mouse);
+  ShortcutInput1.SetEnabled(!Mouse);
+  ComboBox1.SetEnabled(Mouse);
+  for (const auto& [box, bit] : ModifierBoxes) (this->*box).SetEnabled(Mouse);
+  btnOK.SetEnabled(Mouse || ShortcutInput1.HotKey().IsValid());
+}
+
+void TfrmHotKey::TypeButtonClick(bool Mouse) {
+  ShowType(Mouse);
+  FormShow();
+}
+
+bool TfrmHotKey::IsDuplicate(TKeyUtil Code) const {
+  for (const std::unique_ptr<THookItem>& item : FList->FList) {
+    if (item.get() != FItem && item->m_Hotkey == Code) return true;
+  }
+  return false;
+}
+
+void TfrmHotKey::btnOKClick() {
+  if (FItem == nullptr) return;  // not initialised: no item to set
+  const TKeyUtil code = HotKey();
+  if (IsDuplicate(code)) {
+    FMessageBox(LookupText(u"DUP_HOTKEY"), MB_OK | MB_ICONERROR);
+    return;
+  }
+  FItem->m_Hotkey = code;
+  Close(TModalResult::OK);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The hotkey dialog: sets the trigger of one item, either a key combination captured by the
+// hotkey recorder or a mouse button with modifier keys. A trigger that another item of the
+// same profile already has is refused and the dialog stays open; the item changes only when
+// the dialog ends with OK.
+#include <windows.h>
+
+#include "controls/ShortcutControl.h"
+#include "engine/HookProc.h"
+#include "environment/Functions.h"
+#include "model/HotKeyUtils.h"
+#include "model/ProfileDefines.h"
+#include "platform/Platform.h"
+#include "ui/Options.h"  // TMessageBox
+#include "ui/forms/Controls.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/Lists.h"
+
+class TfrmHotKey : public TForm {
+public:
+  // The recorder runs through Dispatcher and Platform, which must outlive the dialog. The
+  // message box is the program's own unless a test gives another.
+  TfrmHotKey(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform, TMessageBox MessageBox = AppMessageBox);
+
+  // Shows Item's trigger. Items are the profile's items, among which the trigger must be
+  // unique; Item may or may not be one of them. Both must outlive the dialog. After a modal
+  // result of OK, Item.m_Hotkey holds the new trigger; otherwise Item is untouched.
+  void InitForm(const THookItemList& Items, THookItem& Item);
+
+  // The trigger the controls describe now.
+  TKeyUtil HotKey() const;
+
+  TRadioButton rbKey{*this, {.Bounds = {16, 20, 262, 17}, .GroupStart = true, .Checked = true}};
+  TShortcutInput ShortcutInput1{*this, {.Bounds = {34, 42, 244, 0}}};
+  TRadioButton rbMouse{*this, {.Bounds = {16, 92, 262, 17}, .GroupStart = true}};
+  TComboBox ComboBox1{*this, {.Bounds = {34, 114, 244, 21}}};
+  TCheckBox cbxShift{*this, {.Bounds = {34, 152, 110, 17}, .Text = u"Shift"}};
+  TCheckBox cbxCtrl{*this, {.Bounds = {156, 152, 110, 17}, .Text = u"Ctrl"}};
+  TCheckBox cbxAlt{*this, {.Bounds = {34, 180, 110, 17}, .Text = u"Alt"}};
+  TCheckBox cbxWin{*this, {.Bounds = {156, 180, 110, 17}, .Text = u"Win"}};
+  // No modal result: it closes the dialog only once the trigger is accepted.
+  TButton btnOK{*this, {.Bounds = {122, 257, 75, 25}, .Default = true}};
+  TButton btnCancel{*this, {.Bounds = {205, 257, 75, 25}, .Cancel = true, .ModalResult = TModalResult::Cancel}};
+
+protected:
+  bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
+
+private:
+  // The mouse list offers buttons 2 to 9: the left button cannot be a trigger.
+  static constexpr int FirstButton = 2;
+  static constexpr int LastButton = 9;
+
+  void FormCreate();
+  void FormShow();
+  void TypeButtonClick(bool Mouse);
+  // Checks the type's radio button, enables its controls and sets OK by the rule of the type.
+  void ShowType(bool Mouse);
+  void btnOKClick();
+  bool IsDuplicate(TKeyUtil Code) const;
+
+  THookDispatcher& FDispatcher;
+  TMessageBox FMessageBox;
+  const THookItemList* FList = nullptr;
+  THookItem* FItem = nullptr;
+};

@@ -1,0 +1,611 @@
+#include "ui/Main.h"
+
+#include <objbase.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <stdexcept>
+
+#include "controls/RowPaint.h"
+#include "environment/Functions.h"
+#include "environment/Product.h"
+#include "resources/ImageResource.h"
+#include "resources/ItemTexts.h"
+#include "resources/Language.h"
+#include "resources/StyleTable.h"
+#include "ui/About.h"
+#include "ui/AdvancedOptions.h"
+#include "ui/HotKey.h"
+#include "ui/ProfileEdit.h"
+#include "ui/Options.h"
+#include "ui/forms/FileDialogs.h"
+#include "ui/forms/FormStyle.h"
+
+namespace {
+
+constexpr std::u16string_view ProfileFilter = u"Profile|*.xml";
+// Question with OK and Cancel, warning icon, Cancel as the default button.
+constexpr uint32_t AskOkCancel = MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2;
+
+std::u16string Text(std::u16string_view Id) { return LookupText(Id); }
+
+// "PROFILE_DESC" holds one %d for the count.
+std::u16string CountText(std::u16string_view Format, int32_t Count) {
+  std::u16string text(Format);
+  const std::size_t at = text.find(u"%d");
+  const std::wstring number = std::to_wstring(Count);
+  if (at != std::u16string::npos) text.replace(at, 2, FromWide(number));
+  return text;
+}
+
+// A row's rectangle in 96-DPI units, for drawing through a scaled Graphics.
+struct TRow96 {
+  float Top;
+  float Width;
+  float Height;
+};
+TRow96 At96(const TListItemPaint& Row) {
+  const float scale = 96.0f / static_cast<float>(Row.Dpi);
+  return {static_cast<float>(Row.Rect.top) * scale, static_cast<float>(Row.Rect.right - Row.Rect.left) * scale,
+          static_cast<float>(Row.Rect.bottom - Row.Rect.top) * scale};
+}
+
+void DrawText(Gdiplus::Graphics& Graphics, std::u16string_view Text, const Gdiplus::Font& Font, float X, float Y,
+              Gdiplus::Color Colour) {
+  const std::wstring text = ToWide(Text);
+  Gdiplus::SolidBrush brush(Colour);
+  Graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &Font, Gdiplus::PointF(X, Y), &brush);
+}
+
+// A fresh identity for a new profile (it names the profile's file).
+TGUID NewProfileID() {
+  GUID guid{};
+  if (FAILED(CoCreateGuid(&guid))) throw std::runtime_error("no identifier could be made for the new profile");
+  TGUID id;
+  id.Data1 = guid.Data1;
+  id.Data2 = guid.Data2;
+  id.Data3 = guid.Data3;
+  std::copy(std::begin(guid.Data4), std::end(guid.Data4), std::begin(id.Data4));
+  return id;
+}
+
+void DrawPicture(Gdiplus::Graphics& Graphics, const TGPBitmap* Picture, float X, float Y) {
+  if (Picture == nullptr || Picture->Empty()) return;
+  Graphics.DrawImage(Picture->Get(), X, Y, static_cast<float>(Picture->Width()), static_cast<float>(Picture->Height()));
+}
+
+}  // namespace
+
+UINT TfrmMain::ShowYourselfMessage() {
+  static const UINT message = RegisterWindowMessageW(L"Corvanta.Tapwell.ShowYourself");
+  return message;
+}
+
+TfrmMain::TfrmMain(TMainServices Services)
+    : TForm({.Caption = std::u16string(ProductTitle), .ClientSize = MainClientSize, .Kind = TFormKind::Fixed}),
+      FServices(std::move(Services)) {
+  FormCreate();
+}
+
+void TfrmMain::FormCreate() {
+  SetClientSize(MainClientSize.cx, MainClientSize.cy);
+  btnMore.SetBounds({757 - btnMore.Bounds().Width, btnMore.Bounds().Top, btnMore.Bounds().Width,
+                     btnMore.Bounds().Height});
+
+  TrayIcon1.SetHint(ProductTitle);
+  btnNewProfile.SetHint(Text(u"New Profile"));
+  btnNewItem.SetHint(Text(u"New Action"));
+  btnEnableAll.SetText(Text(u"Enable all"));
+  btnEnableAll.SetHint(Text(u"Enable all hint"));
+  btnDisableAll.SetText(Text(u"Disable all"));
+  btnDisableAll.SetHint(Text(u"Disable all hint"));
+  btnEnableAll.SetUnderlined(true);
+  btnDisableAll.SetUnderlined(true);
+
+  const TImageResources& images = Images();
+  btnNewProfile.SetImage(&images.Image(TImage::NewProfile));
+  btnHelp.SetImage(&images.Image(TImage::Help));
+  btnMore.SetImage(&images.Image(TImage::More));
+  btnMore.SetFireImage(&images.Image(TImage::More2));
+  btnProfileEdit.SetImage(&images.Image(TImage::Edit));
+  btnProfileEditDropDown.SetImage(&images.Image(TImage::DropDown));
+  btnItemEdit.SetImage(&images.Image(TImage::Edit));
+  btnItemEditDropDown.SetImage(&images.Image(TImage::DropDown));
+  btnNewItem.SetImage(&images.Image(TImage::NewItem));
+  for (TControl* floating : {static_cast<TControl*>(&btnProfileEdit), static_cast<TControl*>(&btnProfileEditDropDown),
+                             static_cast<TControl*>(&btnItemEdit), static_cast<TControl*>(&btnItemEditDropDown)}) {
+    floating->SetVisible(false);
+  }
+  CreateMenus();
+
+  ImageListView1.OnDraw = [this](HDC DC, const RECT&) {
+    ImageListView1Draw();
+    PaintSeparator(ImageListView1, DC);
+  };
+  ImageListView1.OnDrawItem = [this](const TListItemPaint& Row) { ImageListView1DrawItem(Row); };
+  ImageListView1.OnItemSelected = [this](int Index) { ImageListView1ItemSelected(Index); };
+  ImageListView1.OnItemActivated = [this](int Index) {
+    if (!IsDefaultRow(Index)) EditProfile();
+  };
+  ImageListView1.OnShowMenu = [this](int Index, POINT) {
+    PopupAtCursor(Index >= 0 && !IsDefaultRow(Index) ? pmProfile1 : pmProfile2);
+  };
+  ImageListView2.OnDraw = [this](HDC DC, const RECT&) {
+    ImageListView2Draw();
+    PaintSeparator(ImageListView2, DC);
+  };
+  ImageListView2.OnDrawItem = [this](const TListItemPaint& Row) { ImageListView2DrawItem(Row); };
+  ImageListView2.OnItemSelected = [this](int Index) { ImageListView2ItemSelected(Index); };
+  ImageListView2.OnItemCountChanged = [this](int Count) {
+    btnEnableAll.SetEnabled(Count > 0);
+    btnDisableAll.SetEnabled(Count > 0);
+  };
+  ImageListView2.OnShowMenu = [this](int Index, POINT) {
+    if (Index < 0) {
+      PopupAtCursor(pmItem2);
+      return;
+    }
+    FItem = &FProfile->m_Items.Get(Index);
+    PopupAtCursor(pmItem1);
+  };
+  btnEnableAll.SetEnabled(false);
+  btnDisableAll.SetEnabled(false);
+
+  btnNewProfile.OnClick = [this] { NewProfile(); };
+  btnProfileEdit.OnClick = [this] { EditProfile(); };
+  btnProfileEditDropDown.OnClick = [this] {
+    ImageListView1.SetFocus();
+    PopupBelow(pmProfile1, btnProfileEdit, 1);
+  };
+  btnItemEditDropDown.OnClick = [this] {
+    ImageListView2.SetFocus();
+    PopupBelow(pmItem1, btnItemEdit, 0);
+  };
+  btnEnableAll.OnClick = [this] { SetAllEnabled(true); };
+  btnDisableAll.OnClick = [this] { SetAllEnabled(false); };
+  btnHelp.OnClick = [this] { OpenHelp(); };
+  btnMore.OnClick = [this] { MoreClick(); };
+  Timer1.OnTimer = [this] {
+    Timer1.SetEnabled(false);
+    btnMore.SetDown(false);
+  };
+  Timer2.OnTimer = [this] { RestoreClientSize(); };
+
+  TrayIcon1.OnClick = [this] { Restore(); };
+  TrayIcon1.OnDblClick = [this] { Restore(); };
+  TrayIcon1.OnBalloonClick = [this] { FServices.Settings.BalloonHintCount = 10; };
+  TrayIcon1.PopupMenu = &pmTray;
+
+  OnMouseWheel = [this](POINT Point, int) { return WheelFocusesList(Point); };
+  OnCloseQuery = [this](TModalResult&) {
+    FServices.UninstallHooks();
+    return true;
+  };
+  OnClose = [this] {
+    TrayIcon1.SetVisible(false);
+    PostQuitMessage(0);
+  };
+}
+
+void TfrmMain::CreateMenus() {
+  TMenuItem& edit = pmProfile1.Items.Add(Text(u"Edit..."), [this] { EditProfile(); });
+  edit.Default = true;
+  pmProfile1.Items.Add(Text(u"Export"), [this] { ExportProfile(); });
+  pmProfile1.Items.AddSeparator();
+  pmProfile1.Items.Add(Text(u"Delete..."), [this] { DeleteProfile(); });
+  pmProfile1.Items.AddSeparator();
+  pmProfile1.Items.Add(Text(u"Cancel"));
+
+  pmProfile2.Items.Add(Text(u"New..."), [this] { NewProfile(); }).Default = true;
+  pmProfile2.Items.Add(Text(u"Import"), [this] { ImportProfiles(); });
+  pmProfile2.Items.AddSeparator();
+  pmProfile2.Items.Add(Text(u"Cancel"));
+
+  pmItem1.Items.Add(Text(u"Change hotkey"), [this] { ChangeHotkey(); });
+  TMenuItem& enable = pmItem1.Items.Add(Text(u"Disable"), [this] { EnableItem(); });
+  pmItem1.Items.AddSeparator();
+  TMenuItem& advanced = pmItem1.Items.Add(Text(u"Advanced options"), [this] { SendMode(); });
+  pmItem1.Items.AddSeparator();
+  pmItem1.Items.Add(Text(u"Delete..."), [this] { DeleteItem(); });
+  pmItem1.Items.AddSeparator();
+  pmItem1.Items.Add(Text(u"Cancel"));
+  pmItem1.OnPopup = [this, &enable, &advanced] {
+    const THookItem* item = SelectedItem();
+    enable.Caption = Text(item != nullptr && item->m_Enabled ? u"Disable" : u"Enable");
+    advanced.Enabled = item != nullptr && !IsDefaultProfileSelected() && item->HasAdvanced();
+  };
+
+  pmItem2.Items.AddSeparator();
+  pmItem2.Items.Add(Text(u"Cancel"));
+
+  PopupMenu1.Items.Add(Text(u"System Options"), [this] { ShowOptions(); });
+  PopupMenu1.Items.Add(Text(u"Import"), [this] { ImportProfiles(); });
+  PopupMenu1.Items.AddSeparator();
+  PopupMenu1.Items.Add(Text(u"System About"), [this] { ShowAbout(); });
+  PopupMenu1.Items.Add(Text(u"System HomePage"), [this] { FServices.Open(std::u16string(HomePageAddress)); });
+  BuildStyleMenu();
+
+  pmTray.Items.Add(Text(u"Open Main Window"), [this] { Restore(); }).Default = true;
+  pmTray.Items.AddSeparator();
+  pmTray.Items.Add(Text(u"Exit"), [this] {
+    FServices.UninstallHooks();
+    Close(TModalResult::Cancel);
+  });
+  pmTray.Items.AddSeparator();
+  pmTray.Items.Add(Text(u"Cancel"));
+}
+
+void TfrmMain::BuildStyleMenu() {
+  TMenuItem& styles = PopupMenu1.Items.Add(Text(u"System Style"));
+  FStyleNames = MenuOrder(StyleNames());
+  for (std::size_t i = 0; i < FStyleNames.size(); ++i) {
+    TMenuItem& entry = styles.Add(FStyleNames[i], [this, i] { ChooseStyle(i); });
+    entry.Tag = static_cast<std::intptr_t>(i);
+    entry.RadioItem = true;
+    if (i == 0) styles.AddSeparator();
+  }
+  // The tick follows the style in force when the menu opens.
+  PopupMenu1.OnPopup = [this, &styles] {
+    for (std::size_t i = 0; i < styles.Count(); ++i) {
+      TMenuItem& entry = styles[i];
+      if (!entry.IsSeparator()) entry.Checked = FStyleNames[static_cast<std::size_t>(entry.Tag)] == ChosenStyleName();
+    }
+  };
+}
+
+bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Result) {
+  if (Message == ShowYourselfMessage()) {
+    Restore();
+    Result = 0;
+    return true;
+  }
+  switch (Message) {
+    case WM_SHOWWINDOW:
+      if (wParam != FALSE && !FLoaded) RunLater([this] { FormShow(); });
+      return false;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && FServices.Settings.Tray) {
+        ToTray();
+        Result = 0;
+        return true;
+      }
+      return false;
+    case WM_QUERYENDSESSION:
+      Result = TRUE;
+      return true;
+    case WM_ENDSESSION:
+      if (wParam != FALSE && OnEndSession) OnEndSession();
+      Result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TfrmMain::FormShow() {
+  if (FLoaded) return;
+  FLoaded = true;
+  ImageListView1.SetItemCount(FServices.Profiles.FCount);
+  ImageListView1.SelectItem(0);
+}
+
+bool TfrmMain::IsDefaultProfileSelected() const { return FProfile != nullptr && IsDefaultRow(FProfile->m_Index); }
+
+THookItem* TfrmMain::SelectedItem() const { return ImageListView2.GetSelected() >= 0 ? FItem : nullptr; }
+
+// ---- rows ----
+
+void TfrmMain::PlaceRowButtons(TImageListView& List, TGraphicsSpeedButton& Edit, TGraphicsSpeedButton& DropDown,
+                               bool Show, int OffsetInRow) {
+  Edit.SetVisible(Show);
+  DropDown.SetVisible(Show);
+  if (!Show) return;
+  const RECT row = List.GetItemRect(List.GetSelected());
+  const int top = MulDiv(row.top, 96, static_cast<int>(Dpi())) + OffsetInRow;
+  const int right = MulDiv(row.right, 96, static_cast<int>(Dpi())) - 24;  // clear of the separator line
+  const TBounds edit = Edit.Bounds(), dropDown = DropDown.Bounds();
+  DropDown.SetBounds({right - dropDown.Width, top, dropDown.Width, dropDown.Height});
+  Edit.SetBounds({right - dropDown.Width - edit.Width, top, edit.Width, edit.Height});
+}
+
+void TfrmMain::PaintSeparator(const TImageListView& List, HDC DC) {
+  if (!List.CustomDrawItem()) return;
+  const RECT client = List.ClientRect();
+  Gdiplus::Graphics graphics(DC);
+  Gdiplus::Pen pen(RowSeparatorColor(), 1.0f);
+  const auto x = static_cast<float>(client.right - Scale(20));
+  graphics.DrawLine(&pen, x, static_cast<float>(client.bottom), x, 0.0f);
+}
+
+void TfrmMain::ImageListView1Draw() {
+  const int selected = ImageListView1.GetSelected();
+  PlaceRowButtons(ImageListView1, btnProfileEdit, btnProfileEditDropDown, selected >= 0 && !IsDefaultRow(selected),
+                  25);
+}
+
+void TfrmMain::ImageListView1DrawItem(const TListItemPaint& Row) {
+  if (Row.Index >= FServices.Profiles.FCount) return;
+  const THookProfile& profile = FServices.Profiles.Get(Row.Index);
+  Gdiplus::Graphics graphics(Row.DC);
+  PrepareGraphics(graphics, Row.Dpi);
+  const TRow96 row = At96(Row);
+  if (ImageListView1.CustomDrawItem()) {
+    PaintRowBackground(graphics, 0, static_cast<int>(row.Top), static_cast<int>(row.Width),
+                       static_cast<int>(row.Height), Row.Selected);
+  }
+  DrawPicture(graphics, profile.m_Icon.get(), 5.0f, row.Top + 6.0f);
+  const TDrawingTools& tools = DrawingTools();
+  const Gdiplus::Color name = RowTextColor(Row.Selected);
+  if (IsDefaultRow(Row.Index)) {
+    DrawText(graphics, profile.m_Name, tools.TitleFont(), 72.0f, row.Top + 20.0f, name);
+    return;
+  }
+  DrawText(graphics, profile.m_Name, tools.TitleFont(), 72.0f, row.Top + 4.0f, name);
+  DrawText(graphics, profile.GetSubString(), tools.TextFont(), 72.0f, row.Top + 28.0f, name);
+  DrawText(graphics, CountText(Text(u"PROFILE_DESC"), profile.m_cInitialize), tools.SmallFont(), 72.0f,
+           row.Top + 42.0f, RowDetailColor(Row.Selected));
+}
+
+void TfrmMain::ImageListView1ItemSelected(int Index) {
+  if (Index < 0) {
+    FProfile = nullptr;
+    ImageListView2.SetItemCount(0);
+    return;
+  }
+  FProfile = &FServices.Profiles.Get(Index);
+  ImageListView2.SetItemCount(FProfile->m_Items.FCount);
+  if (FProfile->m_Items.FCount > 0) {
+    ImageListView2.SelectItem(0);
+    ImageListView2.Invalidate();
+  }
+}
+
+void TfrmMain::ImageListView2Draw() {
+  PlaceRowButtons(ImageListView2, btnItemEdit, btnItemEditDropDown, ImageListView2.GetSelected() >= 0, 16);
+}
+
+void TfrmMain::ImageListView2DrawItem(const TListItemPaint& Row) {
+  if (FProfile == nullptr || Row.Index >= FProfile->m_Items.FCount) return;
+  const THookItem& item = FProfile->m_Items.Get(Row.Index);
+  Gdiplus::Graphics graphics(Row.DC);
+  PrepareGraphics(graphics, Row.Dpi);
+  const TRow96 row = At96(Row);
+  if (ImageListView2.CustomDrawItem()) {
+    PaintRowBackground(graphics, 0, static_cast<int>(row.Top), static_cast<int>(row.Width),
+                       static_cast<int>(row.Height), Row.Selected);
+  }
+  DrawPicture(graphics, GetItemImage(item), 5.0f, row.Top + 1.0f);
+  DrawText(graphics, GetItemName(item), DrawingTools().TextFont(), 58.0f, row.Top + 20.0f,
+           RowTextColor(Row.Selected, item.m_Enabled));
+}
+
+void TfrmMain::ImageListView2ItemSelected(int Index) {
+  if (Index >= 0 && FProfile != nullptr) FItem = &FProfile->m_Items.Get(Index);
+}
+
+void TfrmMain::ProfileCountChanged(const THookProfile& Profile) {
+  if (FLoaded) ImageListView1.RedrawItem(Profile.m_Index);
+}
+
+// ---- commands ----
+
+void TfrmMain::NewProfile() {
+  TfrmProfileEdit editor(Handle());
+  if (editor.ShowModal() != TModalResult::OK) return;
+  auto profile = std::make_unique<THookProfile>();
+  profile->m_ID = NewProfileID();
+  profile->m_Applications = editor.ListBox1.Items();
+  const std::u16string first = profile->m_Applications.empty() ? u"" : profile->m_Applications.front();
+  profile->m_Name = editor.edName.Text().empty() ? FileDisplayName(first) : editor.edName.Text();
+  profile->RebuildFileNames();
+  Images().SetProfileIcon(*profile);
+  FServices.Profiles.Insert(std::move(profile));
+  ImageListView1.SetItemCount(FServices.Profiles.FCount);
+  ImageListView1.SelectItem(0);
+  ImageListView1.Invalidate();
+}
+
+void TfrmMain::EditProfile() {
+  if (FProfile == nullptr || IsDefaultProfileSelected()) return;
+  ImageListView1.SetFocus();
+  TfrmProfileEdit editor(Handle());
+  editor.InitForm(*FProfile);
+  if (editor.ShowModal() != TModalResult::OK) return;
+  if (!editor.edName.Text().empty()) FProfile->m_Name = editor.edName.Text();  // an emptied name keeps the old one
+  const std::u16string oldFirst = FProfile->GetSubString();
+  FProfile->m_Applications = editor.ListBox1.Items();
+  FProfile->RebuildFileNames();
+  if (FProfile->GetSubString() != oldFirst) Images().SetProfileIcon(*FProfile);
+  ImageListView1.RedrawItem(FProfile->m_Index);
+}
+
+void TfrmMain::DeleteProfile() {
+  if (FProfile == nullptr || IsDefaultProfileSelected()) return;
+  if (FServices.MessageBox(Text(u"PROFILE_DELETE"), AskOkCancel) != IDOK) return;
+  const int index = FProfile->m_Index;
+  FProfile = nullptr;
+  FServices.Profiles.Delete(index);
+  ImageListView1.DeleteItem(index);  // selects the row that took its place, or the one above
+}
+
+void TfrmMain::ExportProfile() {
+  if (FProfile == nullptr) return;
+  const auto path = SaveFileDialog(Handle(), ProfileFilter, u"xml");
+  if (!path) return;
+  const TFileResult saved = FServices.Store.ExportProfile(*FProfile, std::filesystem::path(ToWide(*path)));
+  // A failed export would otherwise look like a success.
+  if (!saved.Ok) FServices.MessageBox(*path + u"\r\n" + saved.Error, MB_OK | MB_ICONERROR);
+}
+
+void TfrmMain::ImportProfiles() {
+  const std::vector<std::u16string> files = OpenFilesDialog(Handle(), ProfileFilter, true);
+  const THookProfile* last = nullptr;
+  for (const std::u16string& file : files) {
+    const TImportResult result =
+        FServices.Store.ImportProfile(FServices.Profiles, std::filesystem::path(ToWide(file)), [&] {
+          return FServices.MessageBox(Text(u"HINT_PROFILE_EXISTS") + u"\r\n" + file, AskOkCancel) == IDOK;
+        });
+    if (result.Outcome == TImportResult::Unreadable) {
+      FServices.MessageBox(Text(u"HINT_ERROR_FILE") + u"\r\n" + file, MB_OK | MB_ICONERROR);
+    } else if (result.Profile != nullptr) {
+      last = result.Profile;
+    }
+  }
+  if (last == nullptr) return;
+  FProfile = nullptr;  // a replaced profile is gone
+  ImageListView1.SetItemCount(FServices.Profiles.FCount);
+  ImageListView1.SelectItem(last->m_Index);
+  ImageListView1.Invalidate();
+}
+
+void TfrmMain::ChangeHotkey() {
+  THookItem* item = SelectedItem();
+  if (item == nullptr || FProfile == nullptr) return;
+  TfrmHotKey dialog(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
+  dialog.InitForm(FProfile->m_Items, *item);
+  if (dialog.ShowModal() == TModalResult::OK) ImageListView2.RedrawItem(item->m_Index);
+}
+
+void TfrmMain::EnableItem() {
+  THookItem* item = SelectedItem();
+  if (item == nullptr) return;
+  item->m_Enabled = !item->m_Enabled;
+  ImageListView2.RedrawItem(item->m_Index);
+}
+
+void TfrmMain::SendMode() {
+  THookItem* item = SelectedItem();
+  if (item == nullptr || IsDefaultProfileSelected() || !item->HasAdvanced()) return;
+  TfrmAdvanced dialog(Handle());
+  dialog.CenterOver(ImageListView2.Handle());
+  dialog.SetMode(item->m_Mode);
+  dialog.ShowModal();
+  item->m_Mode = dialog.GetMode();  // whatever closed it
+}
+
+void TfrmMain::DeleteItem() {
+  THookItem* item = SelectedItem();
+  if (item == nullptr || FProfile == nullptr) return;
+  if (FServices.MessageBox(Text(u"PROFILE_DELETE"), AskOkCancel) != IDOK) return;
+  const int index = item->m_Index;
+  FItem = nullptr;
+  FProfile->m_Items.Delete(index);
+  ImageListView2.DeleteItem(index);  // selects a neighbour, which sets FItem again
+}
+
+void TfrmMain::SetAllEnabled(bool Enabled) {
+  if (FProfile == nullptr) return;
+  for (auto& item : FProfile->m_Items.FList) item->m_Enabled = Enabled;
+  ImageListView2.Invalidate();
+}
+
+void TfrmMain::OpenHelp() {
+  const std::u16string help = AppDir() + u"Help\\";
+  std::u16string page = help + LanguageName() + u"\\Index.htm";
+  if (!PathFileExistsW(ToWide(page).c_str())) page = help + u"Default\\Index.htm";
+  FServices.Open(page);
+}
+
+void TfrmMain::MoreClick() {
+  if (!btnMore.Down()) return;  // a click that released the button opens nothing
+  Timer1.SetEnabled(false);
+  RECT button{};
+  GetWindowRect(btnMore.Handle(), &button);
+  PopupMenu1.Popup({button.right + 2, button.top});
+  Timer1.SetEnabled(true);
+}
+
+void TfrmMain::ShowOptions() {
+  TfrmOptions options(Handle(), FServices.Settings);
+  options.ShowModal();
+}
+
+void TfrmMain::ShowAbout() {
+  TfrmAbout& about = TfrmAbout::Create(Handle());  // frees itself when closed
+  about.OpenLink = [this](const std::u16string& Url) { FServices.Open(Url); };
+  about.ShowModal();
+}
+
+void TfrmMain::ChooseStyle(std::size_t Index) {
+  FServices.Settings.SystemStyle = FStyleNames[Index];
+  TrySetStyle(FServices.Settings.SystemStyle);
+  Timer2.SetInterval(500);
+  Timer2.SetEnabled(true);
+}
+
+void TfrmMain::RestoreClientSize() {
+  RECT client{}, outer{};
+  GetClientRect(Handle(), &client);
+  GetWindowRect(Handle(), &outer);
+  const int wantedWidth = Scale(MainClientSize.cx), wantedHeight = Scale(MainClientSize.cy);
+  if (client.right == wantedWidth && client.bottom == wantedHeight) {
+    Timer2.SetEnabled(false);
+    return;
+  }
+  Timer2.SetInterval(10);
+  // A step of 2 (or 1 when only 1 is missing) toward the wanted size, each way.
+  const auto step = [](int Have, int Want) {
+    if (Have + 2 < Want) return 2;
+    if (Have < Want) return 1;
+    if (Have - 2 > Want) return -2;
+    if (Have > Want) return -1;
+    return 0;
+  };
+  SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left + step(client.right, wantedWidth),
+               outer.bottom - outer.top + step(client.bottom, wantedHeight),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- tray ----
+
+void TfrmMain::ToTray() {
+  TrayIcon1.SetVisible(true);
+  if (FServices.Settings.BalloonHintCount < 10) {
+    TrayIcon1.ShowBalloon(ProductTitle, Text(u"BalloonHint"), 1000);
+    ++FServices.Settings.BalloonHintCount;
+  }
+  Hide();
+}
+
+void TfrmMain::Minimize() {
+  if (FServices.Settings.Tray) {
+    ToTray();
+  } else {
+    ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
+  }
+}
+
+void TfrmMain::Restore() {
+  TrayIcon1.SetVisible(false);
+  ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
+  SetForegroundWindow(Handle());
+}
+
+// ---- input ----
+
+bool TfrmMain::WheelFocusesList(POINT ScreenPoint) {
+  for (TImageListView* list : {&ImageListView1, &ImageListView2}) {
+    RECT area{};
+    GetWindowRect(list->Handle(), &area);
+    if (PtInRect(&area, ScreenPoint) && !list->Focused()) {
+      list->SetFocus();
+      return true;  // the first turn only focuses it
+    }
+  }
+  return false;
+}
+
+void TfrmMain::PopupAtCursor(TPopupMenu& Menu) {
+  POINT point{};
+  GetCursorPos(&point);
+  Menu.Popup(point);
+}
+
+void TfrmMain::PopupBelow(TPopupMenu& Menu, const TControl& Button, int Gap) {
+  RECT button{};
+  GetWindowRect(Button.Handle(), &button);
+  Menu.Popup({button.left, button.bottom + Gap});
+}

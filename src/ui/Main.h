@@ -1,0 +1,149 @@
+#pragma once
+// The main window: the profiles on the left, the items of the selected profile on the
+// right, the buttons and menus around them, and the notification-area icon for running in
+// the background. It keeps no data of its own beyond the selected profile and item: every
+// command is a short sequence of calls into the profile list, the store and the dialogs.
+// Closing it ends the program.
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "controls/GraphicsSpeedButton.h"
+#include "controls/ImageListView.h"
+#include "environment/Functions.h"
+#include "environment/XMLConfigure.h"
+#include "model/ProfileDefines.h"
+#include "persistence/ProfileStore.h"
+#include "ui/forms/Controls.h"
+#include "ui/forms/Form.h"
+#include "ui/forms/Menus.h"
+#include "ui/forms/TrayIcon.h"
+#include "ui/forms/UiThread.h"
+
+class THookDispatcher;
+class TPlatform;
+
+// What the main window works with, all owned by the program and outliving the window.
+struct TMainServices {
+  THookProfileList& Profiles;
+  const TProfileStore& Store;
+  THookDispatcher& Dispatcher;  // the hotkey dialog's recorder listens there
+  TPlatform& Platform;
+  TConfigures& Settings;
+  // Stops the task timer and removes both hooks; before the program closes.
+  std::function<void()> UninstallHooks;
+  // Question and error boxes; the program's AppMessageBox unless a test gives another.
+  std::function<int(std::u16string_view Text, uint32_t Flags)> MessageBox;
+  // Opens a document or address in its program (help pages, home page).
+  std::function<void(const std::u16string& Target)> Open;
+};
+
+class TfrmMain : public TForm {
+public:
+  explicit TfrmMain(TMainServices Services);
+
+  // The item editor ends (editing an existing item): the window shows again and, on OK,
+  // the item's row is redrawn.
+  void OnItemEditEnd(bool IsOk);
+  // The item editor ends (a new item): on OK the item joins the profile and is selected;
+  // otherwise it is dropped.
+  void OnNewItemEditEnd(bool IsOk, std::unique_ptr<THookItem> Item);
+  // The running-process count of the profile changed: its row is painted again.
+  void ProfileCountChanged(const THookProfile& Profile);
+  // To the notification area when minimising goes there, else to the task bar: what a
+  // start with /StartUp does.
+  void Minimize();
+  // Back from the tray or the task bar, in front: a second start of the program asks this.
+  void Restore();
+  // The registered message a second instance posts to bring this window back.
+  static UINT ShowYourselfMessage();
+  // The session is ending: everything must be written now.
+  std::function<void()> OnEndSession;
+
+  // Profiles, on the left, with the buttons floating over the selected row.
+  TGraphicsSpeedButton btnNewProfile{*this, {.Bounds = {8, 4, 32, 28}}};
+  // Without the desktop theme the window paints whole rows; with it, the list paints its
+  // themed rows and the window their content.
+  TImageListView ImageListView1{*this, {.Bounds = {8, 36, 300, 400}, .ItemHeight = 60, .CustomDrawItem = !ThemesEnabled()}};
+  TGraphicsSpeedButton btnProfileEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &ImageListView1}};
+  TGraphicsSpeedButton btnProfileEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &ImageListView1}};
+  // Items, on the right.
+  TImageListView ImageListView2{*this, {.Bounds = {316, 36, 434, 400}, .ItemHeight = 50, .CustomDrawItem = !ThemesEnabled()}};
+  TGraphicsSpeedButton btnItemEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &ImageListView2}};
+  TGraphicsSpeedButton btnItemEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &ImageListView2}};
+  TGraphicsSpeedButton btnNewItem{*this, {.Bounds = {316, 438, 32, 28}}};
+  TButton btnEnableAll{*this, {.Bounds = {560, 441, 92, 22}}};
+  TButton btnDisableAll{*this, {.Bounds = {658, 441, 92, 22}}};
+  TGraphicsSpeedButton btnHelp{*this, {.Bounds = {693, 4, 32, 28}}};
+  TGraphicsSpeedButton btnMore{*this, {.Bounds = {725, 4, 32, 28}, .GroupIndex = 1, .AllowAllUp = true}};
+
+  TPopupMenu pmProfile1{Handle()};
+  TPopupMenu pmProfile2{Handle()};
+  TPopupMenu pmItem1{Handle()};
+  TPopupMenu pmItem2{Handle()};
+  TPopupMenu PopupMenu1{Handle()};
+  TPopupMenu pmTray;  // a window of its own: none of the program's is in front then
+  TTrayIcon TrayIcon1;
+  TTimer Timer1{500};
+  TTimer Timer2{10};
+
+  // The client area's size, at 96 DPI.
+  static constexpr SIZE MainClientSize{758, 468};
+
+protected:
+  bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
+
+private:
+  void FormCreate();
+  void CreateMenus();
+  void BuildStyleMenu();
+  void FormShow();
+
+  bool IsDefaultRow(int Index) const { return Index == FServices.Profiles.FCount - 1; }
+  bool IsDefaultProfileSelected() const;
+  THookProfile* SelectedProfile() const { return FProfile; }
+  THookItem* SelectedItem() const;
+
+  // Rows
+  void ImageListView1Draw();
+  void ImageListView1DrawItem(const TListItemPaint& Row);
+  void ImageListView1ItemSelected(int Index);
+  void ImageListView2Draw();
+  void ImageListView2DrawItem(const TListItemPaint& Row);
+  void ImageListView2ItemSelected(int Index);
+  void PlaceRowButtons(TImageListView& List, TGraphicsSpeedButton& Edit, TGraphicsSpeedButton& DropDown,
+                       bool Show, int OffsetInRow);
+  void PaintSeparator(const TImageListView& List, HDC DC);
+
+  // Commands
+  void NewProfile();
+  void EditProfile();
+  void DeleteProfile();
+  void ExportProfile();
+  void ImportProfiles();
+  void ChangeHotkey();
+  void EnableItem();
+  void SendMode();
+  void DeleteItem();
+  void SetAllEnabled(bool Enabled);
+  void OpenHelp();
+  void MoreClick();
+  void ShowOptions();
+  void ShowAbout();
+  void ChooseStyle(std::size_t Index);
+  void RestoreClientSize();
+  void ToTray();
+  bool WheelFocusesList(POINT ScreenPoint);
+  void PopupAtCursor(TPopupMenu& Menu);
+  void PopupBelow(TPopupMenu& Menu, const TControl& Button, int Gap);
+
+  TMainServices FServices;
+  THookProfile* FProfile = nullptr;
+  THookItem* FItem = nullptr;
+  bool FLoaded = false;
+  std::vector<std::u16string> FStyleNames;  // the style menu's entries, by Tag
+};
