@@ -64,6 +64,11 @@ public:
   int ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int Value);
   bool CustomDrawItem() const { return FCustomDrawItem; }
+  // Takes effect at once: the rows are painted again.
+  void SetCustomDrawItem(bool Value) {
+    FCustomDrawItem = Value;
+    Invalidate();
+  }
 
   // Once per paint, before any row: the place to move floating buttons.
   std::function<void(HDC DC, const RECT& Client)> OnDraw;

@@ -1,6 +1,8 @@
 #include "resources/Language.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -166,4 +168,66 @@ const std::vector<std::u16string>& LookupList(std::u16string_view id) {
 const std::u16string& LanguageName() {
   static const std::u16string None;
   return ProgramTables ? ProgramTables->Name() : None;
+}
+
+namespace {
+
+// The digits at Position as a number, moving Position past them; nothing without digits.
+std::optional<int> ReadNumber(std::u16string_view Text, size_t& Position) {
+  std::optional<int> number;
+  while (Position < Text.size() && Text[Position] >= u'0' && Text[Position] <= u'9' && number.value_or(0) < 100000) {
+    number = number.value_or(0) * 10 + (Text[Position] - u'0');
+    ++Position;
+  }
+  return number;
+}
+
+std::u16string Widen(const char* Text) { return std::u16string(Text, Text + std::char_traits<char>::length(Text)); }
+
+}  // namespace
+
+std::u16string FormatNumbers(std::u16string_view Format, std::initializer_list<double> Args) {
+  std::u16string result;
+  size_t next = 0;  // the argument a specifier without index takes
+  for (size_t i = 0; i < Format.size(); ++i) {
+    if (Format[i] != u'%') {
+      result += Format[i];
+      continue;
+    }
+    size_t position = i + 1;
+    if (position < Format.size() && Format[position] == u'%') {
+      result += u'%';
+      i = position;
+      continue;
+    }
+    size_t index = next;
+    if (const std::optional<int> number = ReadNumber(Format, position);
+        number && position < Format.size() && Format[position] == u':') {
+      index = static_cast<size_t>(*number);
+      ++position;
+    } else if (number) {
+      position = i + 1;  // a width, which these texts do not use: left as written
+    }
+    int decimals = 2;
+    if (position < Format.size() && Format[position] == u'.') {
+      ++position;
+      decimals = std::min(ReadNumber(Format, position).value_or(0), 20);
+    }
+    const char16_t type = position < Format.size() ? Format[position] : u'\0';
+    if ((type != u'd' && type != u'f') || index >= Args.size()) {
+      result += u'%';
+      continue;
+    }
+    const double value = Args.begin()[index];
+    char digits[64];
+    if (type == u'd') {
+      std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(std::trunc(value)));
+    } else {
+      std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
+    }
+    result += Widen(digits);
+    next = index + 1;
+    i = position;
+  }
+  return result;
 }

@@ -2,6 +2,7 @@
 // The texts the program shows, looked up by ID in the tables of one language of Lang.xml.
 // The language is chosen once at start-up; switching it needs a restart.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -76,3 +77,10 @@ void LoadLanguage(const std::u16string& fileName, std::span<const std::u16string
 const std::u16string& LookupText(std::u16string_view id);
 const std::vector<std::u16string>& LookupList(std::u16string_view id);
 const std::u16string& LanguageName();
+
+// A text of the language file used as a format with numbers: "%d" shows an argument as a
+// whole number, "%.Nf" with N decimals ("%f": two), "%%" a percent sign; "%n:d" takes
+// argument n (from 0) and the following specifiers go on after it, so a translation may
+// reorder or leave out arguments. A specifier it cannot read, or without an argument,
+// stays as written.
+std::u16string FormatNumbers(std::u16string_view Format, std::initializer_list<double> Args);

@@ -34,6 +34,10 @@ struct TPalette {
   uint32_t Link;
 };
 
+// How well two colours (0xRRGGBB) read on each other: 1 for equal luminance up to 21 for
+// black on white, as the web's accessibility guidelines measure it.
+double ContrastRatio(uint32_t A, uint32_t B);
+
 // Our palettes, in table order.
 std::span<const TPalette> Palettes();
 // The palette of exactly that name; null for the system style and for any unknown name.

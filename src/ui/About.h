@@ -35,10 +35,12 @@ public:
   // Its inner area (one pixel in from each edge) is the logo's 480 x 290, at (8, 8).
   TGraphicsGPImage imgLogo{*this, {.Bounds = {7, 7, 482, 292}, .NoBorder = true}};
   TBevel Bevel1{*this, {.Bounds = {8, 302, 480, 2}}};
-  TLinkLabel lblCopyright{*this, {.Bounds = {8, 312, 480, 40}}};
-  TLabel lblVersion{*this, {.Bounds = {8, 364, 480, 14}, .NoPrefix = true}};
+  // First in Tab order, so it has the focus when the window opens: Enter closes the window
+  // instead of opening the first link.
   TButton btnClose{*this, {.Bounds = {413, 380, 75, 25}, .Default = true, .Cancel = true,
                            .ModalResult = TModalResult::Cancel}};
+  TLinkLabel lblCopyright{*this, {.Bounds = {8, 312, 480, 40}}};
+  TLabel lblVersion{*this, {.Bounds = {8, 364, 480, 14}, .NoPrefix = true}};
 
 protected:
   bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;

@@ -6,7 +6,6 @@
 #include "environment/Functions.h"
 #include "resources/ImageResource.h"
 #include "resources/Language.h"
-#include "ui/forms/Dpi.h"
 #include "ui/forms/Radio.h"
 
 namespace {
@@ -24,20 +23,6 @@ TFont BoldTwin(HFONT Font) {
   GetObjectW(Font, sizeof font, &font);
   font.lfWeight = FW_BOLD;
   return TFont(CreateFontIndirectW(&font));
-}
-
-// The control's text on one line in the control's font, at 96 DPI and rounded up, so that
-// the scaled width never falls short of the text.
-int TextWidth(const TControl& Control) {
-  const std::wstring text = ToWide(Control.Text());
-  TScreenDC screen;
-  const HGDIOBJ previous =
-      SelectObject(screen.Get(), reinterpret_cast<HFONT>(SendMessageW(Control.Handle(), WM_GETFONT, 0, 0)));
-  RECT extent{};
-  DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE);
-  SelectObject(screen.Get(), previous);
-  const auto dpi = static_cast<int>(Control.Form().Dpi());
-  return (static_cast<int>(extent.right) * static_cast<int>(LayoutDpi) + dpi - 1) / dpi;
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ void TfrmMain::FormCreate() {
   SetClientSize(MainClientSize.cx, MainClientSize.cy);
   btnMore.SetBounds({757 - btnMore.Bounds().Width, btnMore.Bounds().Top, btnMore.Bounds().Width,
                      btnMore.Bounds().Height});
+  ChooseRowPainting();
 
   TrayIcon1.SetHint(ProductTitle);
   btnNewProfile.SetHint(Text(u"New Profile"));
@@ -179,6 +180,8 @@ void TfrmMain::FormCreate() {
   TrayIcon1.OnBalloonClick = [this] { FServices.Settings.BalloonHintCount = 10; };
   TrayIcon1.PopupMenu = &pmTray;
 
+  SaveDialog1 = [this] { return SaveFileDialog(Handle(), ProfileFilter, u"xml"); };
+  OpenDialog2 = [this] { return OpenFilesDialog(Handle(), ProfileFilter, true); };
   OnMouseWheel = [this](POINT Point, int) { return WheelFocusesList(Point); };
   OnCloseQuery = [this](TModalResult&) {
     FServices.UninstallHooks();
@@ -283,6 +286,15 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
     default:
       return false;
   }
+}
+
+// Without the desktop theme the window paints whole rows; with it, the list paints its
+// themed rows and selection and the window their content. A palette's rows are always the
+// window's: the system's themed selection knows nothing of the palette's colours.
+void TfrmMain::ChooseRowPainting() {
+  const bool ownerPaints = !ThemesEnabled() || !CurrentFormStyle().Native;
+  ImageListView1.SetCustomDrawItem(ownerPaints);
+  ImageListView2.SetCustomDrawItem(ownerPaints);
 }
 
 void TfrmMain::FormShow() {
@@ -433,7 +445,7 @@ void TfrmMain::DeleteProfile() {
 
 void TfrmMain::ExportProfile() {
   if (FProfile == nullptr) return;
-  const auto path = SaveFileDialog(Handle(), ProfileFilter, u"xml");
+  const auto path = SaveDialog1();
   if (!path) return;
   const TFileResult saved = FServices.Store.ExportProfile(*FProfile, std::filesystem::path(ToWide(*path)));
   // A failed export would otherwise look like a success.
@@ -441,7 +453,7 @@ void TfrmMain::ExportProfile() {
 }
 
 void TfrmMain::ImportProfiles() {
-  const std::vector<std::u16string> files = OpenFilesDialog(Handle(), ProfileFilter, true);
+  const std::vector<std::u16string> files = OpenDialog2();
   const THookProfile* last = nullptr;
   for (const std::u16string& file : files) {
     const TImportResult result =
@@ -532,6 +544,7 @@ void TfrmMain::ShowAbout() {
 void TfrmMain::ChooseStyle(std::size_t Index) {
   FServices.Settings.SystemStyle = FStyleNames[Index];
   TrySetStyle(FServices.Settings.SystemStyle);
+  ChooseRowPainting();
   Timer2.SetInterval(500);
   Timer2.SetEnabled(true);
 }

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -66,13 +68,11 @@ public:
 
   // Profiles, on the left, with the buttons floating over the selected row.
   TGraphicsSpeedButton btnNewProfile{*this, {.Bounds = {8, 4, 32, 28}}};
-  // Without the desktop theme the window paints whole rows; with it, the list paints its
-  // themed rows and the window their content.
-  TImageListView ImageListView1{*this, {.Bounds = {8, 36, 300, 400}, .ItemHeight = 60, .CustomDrawItem = !ThemesEnabled()}};
+  TImageListView ImageListView1{*this, {.Bounds = {8, 36, 300, 400}, .ItemHeight = 60}};
   TGraphicsSpeedButton btnProfileEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &ImageListView1}};
   TGraphicsSpeedButton btnProfileEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &ImageListView1}};
   // Items, on the right.
-  TImageListView ImageListView2{*this, {.Bounds = {316, 36, 434, 400}, .ItemHeight = 50, .CustomDrawItem = !ThemesEnabled()}};
+  TImageListView ImageListView2{*this, {.Bounds = {316, 36, 434, 400}, .ItemHeight = 50}};
   TGraphicsSpeedButton btnItemEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &ImageListView2}};
   TGraphicsSpeedButton btnItemEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &ImageListView2}};
   TGraphicsSpeedButton btnNewItem{*this, {.Bounds = {316, 438, 32, 28}}};
@@ -90,6 +90,10 @@ public:
   TTrayIcon TrayIcon1;
   TTimer Timer1{500};
   TTimer Timer2{10};
+  // The file dialogs: export asks for one path, import for several files. The system's
+  // dialogs unless a test gives others.
+  std::function<std::optional<std::u16string>()> SaveDialog1;
+  std::function<std::vector<std::u16string>()> OpenDialog2;
 
   // The client area's size, at 96 DPI.
   static constexpr SIZE MainClientSize{758, 468};
@@ -102,6 +106,7 @@ private:
   void CreateMenus();
   void BuildStyleMenu();
   void FormShow();
+  void ChooseRowPainting();
 
   bool IsDefaultRow(int Index) const { return Index == FServices.Profiles.FCount - 1; }
   bool IsDefaultProfileSelected() const;

@@ -173,4 +173,24 @@ Rechts</Item></Language></Languages>)");
   EXPECT_EQ(LookupList(u"MOUSE_BUTTONS").size(), 3u);
 }
 
+TEST(FormatNumbers, WholeNumbersDecimalsIndexesAndWhatItCannotRead) {
+  const struct {
+    std::u16string format;
+    std::u16string expected;
+  } cases[] = {
+      {u"%d events recorded.", u"8192 events recorded."},
+      {u"at %d ms (%.2f s); at %d ms (%.2f s)", u"at 8192 ms (1.25 s); at -3 ms (0.00 s)"},
+      {u"%f|%.0f|%.3f", u"8192.00|1|-3.000"},
+      {u"%1:d then %d, first %0:d", u"1 then -3, first 8192"},  // reordered by a translation
+      {u"100%% of %d", u"100% of 8192"},
+      {u"%d %d %d %d %d", u"8192 1 -3 0 %d"},  // no fifth argument
+      {u"%s %5d %x 50%", u"%s %5d %x 50%"},   // not ours: left as written
+      {u"%9:d %.", u"%9:d %."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format.begin(), c.format.end()));
+    EXPECT_EQ(FormatNumbers(c.format, {8192, 1.25, -3, 0}), c.expected);
+  }
+}
+
 }  // namespace

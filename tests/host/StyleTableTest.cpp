@@ -14,21 +14,6 @@ using Names = std::vector<std::u16string>;
 
 std::string Utf8(std::u16string_view text) { return std::string(text.begin(), text.end()); }  // our names are ASCII
 
-// Relative luminance of an sRGB colour, as the web's accessibility guidelines define it.
-double Luminance(uint32_t rgb) {
-  const auto channel = [](uint32_t value) {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
-}
-
-// 1 for equal luminance up to 21 for black on white.
-double Contrast(uint32_t a, uint32_t b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 std::u16string Lower(std::u16string text) {
   for (char16_t& c : text) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
   return text;
@@ -124,14 +109,16 @@ TEST(StyleTable, EveryPaletteIsReadable) {
         {"image button title on ButtonFace", imageButtonTitle(p.ButtonText), p.ButtonFace},
         {"image button title on Hot", imageButtonTitle(p.ButtonText), p.Hot},
     };
-    for (const auto& t : texts) EXPECT_GE(Contrast(t.text, t.background), ReadableText) << t.pair;
+    for (const auto& t : texts) EXPECT_GE(ContrastRatio(t.text, t.background), ReadableText) << t.pair;
 
-    EXPECT_GE(Contrast(p.DisabledText, p.Window), 2.0) << "disabled text can still be read";
-    EXPECT_LT(Contrast(p.DisabledText, p.Window), Contrast(p.WindowText, p.Window)) << "disabled text is dimmer";
-    EXPECT_GE(Contrast(p.Hot, p.ButtonFace), 1.1) << "a button under the pointer shows it";
-    EXPECT_GE(Contrast(p.Highlight, p.Field), 1.5) << "a selected row stands out";
-    EXPECT_GE(Contrast(p.Border, p.Window), 1.5) << "frames are visible";
-    EXPECT_EQ(p.Dark, Luminance(p.Window) < Luminance(p.WindowText)) << "Dark means light text on a dark window";
+    EXPECT_GE(ContrastRatio(p.DisabledText, p.Window), 2.0) << "disabled text can still be read";
+    EXPECT_LT(ContrastRatio(p.DisabledText, p.Window), ContrastRatio(p.WindowText, p.Window)) << "disabled text is dimmer";
+    EXPECT_GE(ContrastRatio(p.Hot, p.ButtonFace), 1.1) << "a button under the pointer shows it";
+    EXPECT_GE(ContrastRatio(p.Highlight, p.Field), 1.5) << "a selected row stands out";
+    EXPECT_GE(ContrastRatio(p.Border, p.Window), 1.5) << "frames are visible";
+    // Dark means light text on a dark window: the window reads darker than black text would.
+    EXPECT_EQ(p.Dark, ContrastRatio(p.Window, 0x000000) < ContrastRatio(p.WindowText, 0x000000))
+        << "Dark means light text on a dark window";
   }
 }
 

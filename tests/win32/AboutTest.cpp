@@ -67,6 +67,9 @@ TEST_F(About, ShowsTheNoticeTheLinksAndTheProgramsVersion) {
   ASSERT_EQ(shown.Links.size(), 2u);
   EXPECT_EQ(Narrow(shown.Links[0].Url), Narrow(HomePageAddress));
   EXPECT_EQ(Narrow(shown.Links[1].Url), "mailto:" + Narrow(SupportEmailAddress));
+
+  ShowAndSettle(about);
+  EXPECT_EQ(GetFocus(), about.btnClose.Handle());  // Enter closes it, it opens no link
   CloseAndSettle(about);
 }
 

@@ -111,14 +111,13 @@ TEST_F(AdvancedOptions, TheModeChosenByTheUserIsKeptHoweverTheDialogCloses) {
     const char* name;
     int start;
     std::initializer_list<WPARAM> keys;
-    TModalResult result;
     int mode;
   } cases[] = {
-      {"Esc", 1, {VK_ESCAPE}, TModalResult::OK, 1},
-      {"Enter", 2, {VK_RETURN}, TModalResult::OK, 2},
-      {"arrow down, then Esc", 0, {VK_DOWN, VK_ESCAPE}, TModalResult::OK, 1},
+      {"Esc", 1, {VK_ESCAPE}, 1},
+      {"Enter", 2, {VK_RETURN}, 2},
+      {"arrow down, then Esc", 0, {VK_DOWN, VK_ESCAPE}, 1},
       // The group holds the three radio buttons alone: up from the first wraps to the last.
-      {"arrow up, then Esc", 0, {VK_UP, VK_ESCAPE}, TModalResult::OK, 2},
+      {"arrow up, then Esc", 0, {VK_UP, VK_ESCAPE}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,7 +125,7 @@ TEST_F(AdvancedOptions, TheModeChosenByTheUserIsKeptHoweverTheDialogCloses) {
     modal.SetMode(c.start);
     // The keys go where the focus will be: on the first radio button, the dialog's first stop.
     for (const WPARAM key : c.keys) PostMessageW(modal.RadioButton1.Handle(), WM_KEYDOWN, key, 0);
-    EXPECT_EQ(ShowModalWithin(modal), c.result);
+    EXPECT_EQ(ShowModalWithin(modal), TModalResult::OK);  // Esc too: the one button is OK and cancel
     EXPECT_EQ(modal.GetMode(), c.mode);
   }
 

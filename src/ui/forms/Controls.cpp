@@ -6,6 +6,7 @@
 
 #include "environment/Functions.h"
 #include "ui/forms/Barrier.h"
+#include "ui/forms/Dpi.h"
 #include "ui/forms/FormStyle.h"
 
 namespace {
@@ -299,7 +300,8 @@ void TButton::Command(WORD Code) {
 
 TCheckBox::TCheckBox(TForm& Form, const TCheckBoxArgs& Args)
     : TControl(Form, {.ClassName = L"BUTTON",
-                      .Style = BS_AUTOCHECKBOX | WS_GROUP | (Args.TabStop ? WS_TABSTOP : 0u),
+                      .Style = BS_AUTOCHECKBOX | WS_GROUP | (Args.TabStop ? WS_TABSTOP : 0u) |
+                               (Args.WordWrap ? BS_MULTILINE : 0u),
                       .Bounds = Args.Bounds,
                       .Text = Args.Text,
                       .Parent = Args.Parent}) {
@@ -345,3 +347,15 @@ TLabel::TLabel(TForm& Form, const TLabelArgs& Args)
                       .Bounds = Args.Bounds,
                       .Text = Args.Text,
                       .Parent = Args.Parent}) {}
+
+int TextWidth(const TControl& Control) {
+  const std::wstring text = ToWide(Control.Text());
+  TScreenDC screen;
+  const HGDIOBJ previous =
+      SelectObject(screen.Get(), reinterpret_cast<HFONT>(SendMessageW(Control.Handle(), WM_GETFONT, 0, 0)));
+  RECT extent{};
+  DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(screen.Get(), previous);
+  const auto dpi = static_cast<int>(Control.Form().Dpi());
+  return (static_cast<int>(extent.right) * static_cast<int>(LayoutDpi) + dpi - 1) / dpi;
+}

@@ -151,6 +151,7 @@ struct TCheckBoxArgs {
   TBounds Bounds{};
   std::u16string Text{};
   bool Checked = false;
+  bool WordWrap = false;  // the text breaks into lines within the bounds
   bool TabStop = true;
   TControl* Parent = nullptr;
 };
@@ -201,3 +202,7 @@ class TLabel : public TControl {
 public:
   TLabel(TForm& Form, const TLabelArgs& Args);
 };
+
+// The control's text on one line in the control's font, at 96 DPI and rounded up, so that
+// the scaled width never falls short of the text.
+int TextWidth(const TControl& Control);

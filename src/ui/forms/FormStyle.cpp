@@ -56,8 +56,17 @@ COLORREF SystemHot() {
              mix(GetBValue(face), GetBValue(tint)));
 }
 
+// The system's link colour, unless it reads poorly on the window background (some systems
+// set it to a pale grey): then the classic link blue.
+COLORREF SystemLink() {
+  const COLORREF link = GetSysColor(COLOR_HOTLIGHT);
+  return ContrastRatio(ToRgb(link), ToRgb(GetSysColor(COLOR_BTNFACE))) >= 3.0 ? link : RGB(0, 0, 0xFF);
+}
+
 COLORREF SystemColor(TStyleColor Color) {
-  return Color == TStyleColor::Hot ? SystemHot() : GetSysColor(ColorSlots[static_cast<std::size_t>(Color)].System);
+  if (Color == TStyleColor::Hot) return SystemHot();
+  if (Color == TStyleColor::Link) return SystemLink();
+  return GetSysColor(ColorSlots[static_cast<std::size_t>(Color)].System);
 }
 
 TFormStyle SystemFormStyle() { return TFormStyle{.Name = std::u16string(SystemStyleName)}; }

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# A new user's first minutes in the main window, on a fresh data folder, driven from
+# outside with the mouse, the keyboard and the UI driver:
+# - a profile for Notepad made through the profile editor (the program chosen in the open
+#   dialog) and its row at the top, pictured while Notepad runs;
+# - three files imported of which one is no profile: one error box, two profiles added;
+# - another style chosen in the more menu, found in Configures.xml after exit, with the
+#   profiles in Groups.xml and their files.
+set -euo pipefail
+dist=$1
+bin=$2
+source "$(dirname "$0")/../../scripts/wine-session.sh"
+source "$(dirname "$0")/lib/ui.sh"
+
+data="$HOME/Corvanta Tapwell"
+work=$(mktemp -d)
+source "$(dirname "$0")/lib/profiles.sh"
+tapwell_pid="" notepad_pid=""
+cleanup() {
+  wine_stop_program notepad.exe "$notepad_pid" /f
+  wine_stop_program Tapwell.exe "$tapwell_pid"
+  restore_data_folder
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  ui_list 2>/dev/null | grep -E 'Tapwell.exe|#32770' || true
+  exit 1
+}
+windows_path() { echo "Z:${1//\//\\}"; }
+
+use_data_folder
+main="title=Corvanta Tapwell;process=Tapwell.exe;class=TapwellForm"
+# The newest window of the program (a dialog over the main window), or a system dialog.
+top="title=Corvanta Tapwell;process=Tapwell.exe;index=0"
+profiles="class=SysListView32;index=0"
+
+wine "$dist/Tapwell.exe" & tapwell_pid=$!
+ui_wait_window "$main" 60 >/dev/null || fail "no main window"
+sleep 1
+[ "$(ui_count "$main" "$profiles")" = 1 ] || fail "a fresh start should list only the default profile"
+
+# The context menu of the empty part of the profile list: "New..." comes first.
+right_click_below_rows() {
+  local x y w h
+  read -r x y w h < <(ui_rect "$main" "$profiles")
+  xdotool mousemove $((x + 60)) $((y + h - 20)) click 3
+  sleep 0.5
+}
+right_click_below_rows
+xdotool key Down Return
+ui_wait_window "title=Corvanta Tapwell;process=Tapwell.exe;index=1" 10 >/dev/null || fail "no profile editor"
+editor=$(ui_find_window "$top")
+ui_click "$editor" "class=TapwellControl;index=0"  # the add button
+ui_wait_window "class=#32770;process=Tapwell.exe" 20 >/dev/null || fail "no open dialog for the program"
+sleep 0.5
+xdotool type --delay 20 'C:\windows\notepad.exe'
+xdotool key Return
+ui_wait_gone "class=#32770;process=Tapwell.exe" 10 || fail "the open dialog stayed"
+[ "$(ui_count "$editor" "class=ListBox")" = 1 ] || fail "the program is not in the editor's list"
+ui_is_enabled "$editor" "text=OK" || fail "OK stays disabled with a program chosen"
+name=$(ui_get_text "$editor" "class=Edit;index=0")
+[ -n "$name" ] || fail "the program's name did not fill the empty name"
+ui_screenshot "$editor" profile-editor >/dev/null
+ui_click "$editor" "text=OK"
+ui_wait_gone "hwnd=$editor" 10 || fail "the profile editor stayed open"
+[ "$(ui_count "$main" "$profiles")" = 2 ] || fail "the new profile has no row"
+[ "$(ui_selected "$main" "$profiles")" = 0 ] || fail "the new profile is not selected at the top"
+
+wine notepad.exe & notepad_pid=$!
+wine_wait_for_window ".*Notepad" 30 >/dev/null || fail "Notepad did not start"
+sleep 3  # the process table is refreshed once a second
+ui_screenshot "$main" with-notepad-running >/dev/null
+
+# Import: two profiles and a file that is not one, chosen together in one folder.
+imports="$work/imports"
+mkdir -p "$imports"
+(data="$imports" profile "{11111111-2222-3333-4444-555555555555}" "Mail" "")
+(data="$imports" profile "{66666666-7777-8888-9999-AAAAAAAAAAAA}" "Games" "")
+echo "this is no profile" >"$imports/notes.xml"
+right_click_below_rows
+xdotool key Down Down Return
+ui_wait_window "class=#32770;process=Tapwell.exe" 20 >/dev/null || fail "no open dialog for the import"
+sleep 0.5
+xdotool type --delay 20 "$(windows_path "$imports")"
+xdotool key Return
+sleep 1
+xdotool type --delay 20 '"{11111111-2222-3333-4444-555555555555}.xml" "notes.xml" "{66666666-7777-8888-9999-AAAAAAAAAAAA}.xml"'
+xdotool key Return
+# One error box, for notes.xml.
+ui_wait_window "class=#32770;process=Tapwell.exe;title=Corvanta Tapwell" 20 >/dev/null ||
+  fail "no error box for the file that is no profile"
+box=$(ui_find_window "class=#32770;process=Tapwell.exe;title=Corvanta Tapwell")
+ui_get_text "$box" "class=Static;index=1" | grep -q 'notes.xml' || fail "the error box does not name the file"
+ui_click "$box" "text=OK"
+ui_wait_gone "hwnd=$box" 10 || fail "the error box stayed"
+sleep 1
+[ -z "$(ui_find_window "class=#32770;process=Tapwell.exe" 2>/dev/null)" ] || fail "a second box appeared"
+[ "$(ui_count "$main" "$profiles")" = 4 ] || fail "two profiles should have been imported"
+
+# The more menu: Options, Import, About, Home page, then the styles; "Windows" first.
+ui_click "$main" "id=111"
+sleep 0.5
+xdotool key Down Down Down Down Down Right Return
+sleep 1
+ui_screenshot "$main" windows-style >/dev/null
+
+wine_close_program Tapwell.exe
+wine_wait_exit "$tapwell_pid" 30 || fail "Tapwell did not end"
+tapwell_pid=""
+grep -q '<SystemStyle>Windows</SystemStyle>' "$data/Configures.xml" || fail "the chosen style was not kept"
+[ "$(grep -c '<ID>' "$data/Groups.xml")" = 4 ] || fail "Groups.xml does not list the four profiles"
+grep -qi 'notepad.exe' "$data"/*.xml || fail "the Notepad profile's file does not name Notepad"
+echo "PASS"

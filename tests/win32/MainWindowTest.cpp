@@ -1,0 +1,346 @@
+// The main window created for real over a profile list, driven through its menus and
+// events as a user drives it: the rules of the lists and their buttons, deleting and
+// importing profiles, the tray balloon's count, the style menu and the client size, the
+// wheel; and pictures of it under the default and the system style.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFolders.h"
+#include "WindowShots.h"
+#include "engine/ExecuteUnit.h"
+#include "engine/HookProc.h"
+#include "engine/ProfileManager.h"
+#include "model/VirtualKeyUtils.h"
+#include "platform/win32/Win32Platform.h"
+#include "resources/ImageResource.h"
+#include "resources/ItemTexts.h"
+#include "resources/Language.h"
+#include "resources/StyleTable.h"
+#include "ui/Main.h"
+#include "ui/forms/FormStyle.h"
+
+namespace {
+
+void Pump() {
+  for (int round = 0; round < 10; ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (!TForm::IsFormMessage(message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+    }
+    Sleep(5);
+  }
+}
+
+std::unique_ptr<THookItem> Item(int32_t Kind, uint32_t Hotkey, bool Enabled = true) {
+  auto item = std::make_unique<THookItem>();
+  item->m_Command.m_Type = Kind;
+  item->m_Hotkey = Hotkey;
+  item->m_Enabled = Enabled;
+  return item;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::vector<std::u16string> args;
+    LoadLanguage(RepositoryLanguageFile(), args, u"en");
+    InitItemTexts();
+    TItemPictures pictures;
+    for (int kind = 0; kind < static_cast<int>(KindCount); ++kind) {
+      pictures.Kinds[kind] = &m_Images.CommandImage(kind, false);
+      pictures.Kinds[KindCount + kind] = &m_Images.CommandImage(kind, true);
+    }
+    SetItemPictures(pictures);
+    InitKeyTables(m_Platform);
+    std::filesystem::create_directories(m_Folder);
+  }
+  void TearDown() override {
+    TrySetStyle(SystemStyleName);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Folder, ignored);
+  }
+
+  // Profiles "Browser", "Editor" (with items), "Empty", then the default profile.
+  void AddProfiles(int Extra = 0) {
+    const auto add = [&](std::u16string Name, std::vector<std::u16string> Programs) -> THookProfile& {
+      auto profile = std::make_unique<THookProfile>();
+      profile->m_ID.Data1 = static_cast<uint32_t>(m_Profiles.FCount + 1);
+      profile->m_Name = std::move(Name);
+      profile->m_Applications = std::move(Programs);
+      profile->RebuildFileNames();
+      m_Images.SetProfileIcon(*profile);
+      return m_Profiles.Append(std::move(profile));
+    };
+    add(u"Browser", {u"C:\\windows\\notepad.exe"});
+    THookProfile& editor = add(u"Editor", {u"C:\\windows\\regedit.exe"});
+    editor.m_cInitialize = 1;
+    editor.m_Items.Add(Item(3, 0x200000 | (0x70 << 12) | 0x3B));
+    editor.m_Items.Add(Item(2, 0x80000003, false));
+    editor.m_Items.Add(Item(8, 0x400000 | (0x71 << 12) | 0x3C));
+    add(u"Empty", {});
+    for (int i = 0; i < Extra; ++i) add(u"Profile " + FromWide(std::to_wstring(i + 1)), {});
+    auto defaults = std::make_unique<THookProfile>();
+    defaults->m_ID = DefaultProfileID;
+    defaults->m_Name = LookupText(u"Default Profile");
+    m_Images.SetProfileIcon(*defaults);
+    defaults->m_Items.Add(Item(7, 0x100000 | (0x72 << 12) | 0x3D));
+    m_Profiles.Append(std::move(defaults));
+  }
+
+  std::unique_ptr<TfrmMain> Open() {
+    auto window = std::make_unique<TfrmMain>(TMainServices{
+        .Profiles = m_Profiles,
+        .Store = m_Store,
+        .Dispatcher = m_Dispatcher,
+        .Platform = m_Platform,
+        .Settings = m_Settings,
+        .UninstallHooks = [] {},
+        .MessageBox =
+            [this](std::u16string_view Text, uint32_t) {
+              m_Messages.emplace_back(Text);
+              return m_Answer;
+            },
+        .Open = [this](const std::u16string& Target) { m_Opened.push_back(Target); }});
+    window->Show();
+    Pump();
+    return window;
+  }
+
+  static bool Shown(const TControl& Control) { return IsWindowVisible(Control.Handle()) != FALSE; }
+
+  TGdiplusSession m_Gdiplus;
+  TImageResources m_Images{PictureFolder(), [](auto, auto, auto) { return IDOK; }};
+  TDrawingTools m_Tools{false};
+  TWin32Platform m_Platform;
+  THookProfileList m_Profiles;
+  TProfileResolver m_Resolver{m_Platform, m_Profiles};
+  THookTaskList m_Tasks{m_Platform, {}};
+  THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
+  std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
+  std::filesystem::path m_Folder = std::filesystem::temp_directory_path() / "tapwell-main-window";
+  TProfileStore m_Store{*m_FileSystem, m_Folder, m_Images.IconSetter()};
+  TConfigures m_Settings;
+  std::vector<std::u16string> m_Messages;
+  std::vector<std::u16string> m_Opened;
+  int m_Answer = IDOK;
+};
+
+TEST_F(MainWindowTest, ShowsTheProfilesAndTheFirstProfilesItemsInAWindowOfTheFixedSize) {
+  AddProfiles();
+  const auto window = Open();
+  RECT client{};
+  GetClientRect(window->Handle(), &client);
+  EXPECT_EQ(client.right, window->Scale(758));
+  EXPECT_EQ(client.bottom, window->Scale(468));
+  EXPECT_EQ(window->btnMore.Bounds().Left + window->btnMore.Bounds().Width, 757);
+  EXPECT_EQ(window->Handle() != nullptr && (GetWindowLongW(window->Handle(), GWL_STYLE) & WS_MAXIMIZEBOX), 0);
+
+  EXPECT_EQ(window->ImageListView1.ItemCount(), 4);
+  EXPECT_EQ(window->ImageListView1.GetSelected(), 0);
+  EXPECT_EQ(window->ImageListView2.ItemCount(), 0);
+  EXPECT_TRUE(Shown(window->btnProfileEdit));
+  EXPECT_FALSE(Shown(window->btnItemEdit));
+  EXPECT_FALSE(window->btnEnableAll.Enabled());
+
+  window->ImageListView1.SelectItem(1);
+  Pump();
+  EXPECT_EQ(window->ImageListView2.ItemCount(), 3);
+  EXPECT_EQ(window->ImageListView2.GetSelected(), 0);
+  EXPECT_TRUE(Shown(window->btnItemEdit));
+  EXPECT_TRUE(window->btnEnableAll.Enabled());
+
+  // The default profile: no edit buttons, its own menu everywhere, activation does nothing.
+  window->ImageListView1.SelectItem(3);
+  Pump();
+  EXPECT_FALSE(Shown(window->btnProfileEdit));
+  EXPECT_EQ(window->ImageListView2.ItemCount(), 1);
+}
+
+TEST_F(MainWindowTest, EnableAllAndDisableAllAndTheItemMenu) {
+  AddProfiles();
+  const auto window = Open();
+  window->ImageListView1.SelectItem(1);
+  Pump();
+  THookProfile& editor = m_Profiles.Get(1);
+  SendMessageW(window->btnEnableAll.Handle(), BM_CLICK, 0, 0);
+  for (auto& item : editor.m_Items.FList) EXPECT_TRUE(item->m_Enabled);
+  SendMessageW(window->btnDisableAll.Handle(), BM_CLICK, 0, 0);
+  for (auto& item : editor.m_Items.FList) EXPECT_FALSE(item->m_Enabled);
+
+  // The item menu's captions and states are set when it opens.
+  const struct {
+    const char* name;
+    int profile, item;
+    bool enabled;
+    const char16_t* caption;
+    bool advanced;
+  } cases[] = {{"a disabled text item", 1, 0, false, u"Enable", true},
+               {"an enabled text item", 1, 0, true, u"Disable", true},
+               {"a mouse click without repeat", 1, 1, true, u"Disable", false},
+               {"any item of the default profile", 3, 0, true, u"Disable", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->ImageListView1.SelectItem(c.profile);
+    window->ImageListView2.SelectItem(c.item);
+    m_Profiles.Get(c.profile).m_Items.Get(c.item).m_Enabled = c.enabled;
+    window->pmItem1.OnPopup();
+    EXPECT_EQ(window->pmItem1.Items[1].Caption, LookupText(c.caption));
+    EXPECT_EQ(window->pmItem1.Items[3].Enabled, c.advanced);
+  }
+}
+
+TEST_F(MainWindowTest, DeletingAProfileSelectsTheOneThatTookItsRow) {
+  const struct {
+    const char* name;
+    int row;
+    int answer;
+    int count;
+    std::u16string selected;
+  } cases[] = {{"in the middle", 1, IDOK, 3, u"Empty"},
+               {"the last above the default", 2, IDOK, 3, u"Default Profile"},
+               {"answered Cancel", 1, IDCANCEL, 4, u"Editor"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Profiles.Clear();
+    AddProfiles();
+    const auto window = Open();
+    window->ImageListView1.SelectItem(c.row);
+    m_Answer = c.answer;
+    m_Messages.clear();
+    window->pmProfile1.Items[3].OnClick();  // "Delete..."
+    EXPECT_EQ(m_Messages, std::vector<std::u16string>{LookupText(u"PROFILE_DELETE")});
+    EXPECT_EQ(m_Profiles.FCount, c.count);
+    EXPECT_EQ(window->ImageListView1.ItemCount(), c.count);
+    const int selected = window->ImageListView1.GetSelected();
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(m_Profiles.Get(selected).m_Name, c.selected);
+  }
+}
+
+TEST_F(MainWindowTest, ImportReportsAFileThatIsNoProfileAndSelectsTheLastImported) {
+  AddProfiles();
+  // Two profiles exported from another list, and one file that is not a profile.
+  std::vector<std::u16string> files;
+  for (const char16_t* name : {u"Mail", u"Games"}) {
+    THookProfile profile;
+    profile.m_ID.Data1 = 0x1000 + static_cast<uint32_t>(files.size());
+    profile.m_Name = name;
+    const auto path = m_Folder / (std::u16string(name) + u".xml");
+    ASSERT_TRUE(m_Store.ExportProfile(profile, path).Ok);
+    files.push_back(path.u16string());
+  }
+  const auto broken = m_Folder / "notes.xml";
+  std::ofstream(broken) << "not a profile";
+  files.insert(files.begin() + 1, broken.u16string());
+
+  const auto window = Open();
+  window->OpenDialog2 = [&] { return files; };
+  window->PopupMenu1.Items[1].OnClick();  // "Import"
+  ASSERT_EQ(m_Messages.size(), 1u);
+  EXPECT_EQ(m_Messages[0].rfind(LookupText(u"HINT_ERROR_FILE"), 0), 0u);
+  EXPECT_EQ(m_Profiles.FCount, 6);
+  EXPECT_EQ(window->ImageListView1.ItemCount(), 6);
+  EXPECT_EQ(m_Profiles.Get(window->ImageListView1.GetSelected()).m_Name, u"Games");
+}
+
+TEST_F(MainWindowTest, TheTrayBalloonShowsTenTimesAtMostAndNeverAgainOnceClicked) {
+  AddProfiles();
+  const auto window = Open();
+  for (int i = 0; i < 11; ++i) {
+    window->Minimize();
+    EXPECT_FALSE(IsWindowVisible(window->Handle()));
+    EXPECT_TRUE(window->TrayIcon1.Visible());
+    window->Restore();
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    EXPECT_FALSE(window->TrayIcon1.Visible());
+  }
+  EXPECT_EQ(m_Settings.BalloonHintCount, 10);
+
+  m_Settings.BalloonHintCount = 3;
+  window->TrayIcon1.OnBalloonClick();
+  EXPECT_EQ(m_Settings.BalloonHintCount, 10);
+
+  // Without minimising to the tray the window goes to the task bar.
+  m_Settings.Tray = false;
+  window->Minimize();
+  EXPECT_TRUE(IsIconic(window->Handle()));
+  EXPECT_FALSE(window->TrayIcon1.Visible());
+}
+
+TEST_F(MainWindowTest, TheStyleMenuListsTheSystemStyleFirstAndStoresTheChoiceAndTheSizeComesBack) {
+  AddProfiles();
+  const auto window = Open();
+  TMenuItem& styles = window->PopupMenu1.Items[5];
+  const std::vector<std::u16string> order = MenuOrder(StyleNames());
+  ASSERT_EQ(styles.Count(), order.size() + 1);
+  EXPECT_EQ(styles[0].Caption, SystemStyleName);
+  EXPECT_TRUE(styles[1].IsSeparator());
+  for (std::size_t i = 1; i < order.size(); ++i) EXPECT_EQ(styles[i + 1].Caption, order[i]);
+
+  // A changed frame: the client area is brought back to its size step by step.
+  RECT outer{};
+  GetWindowRect(window->Handle(), &outer);
+  SetWindowPos(window->Handle(), nullptr, 0, 0, outer.right - outer.left + 7, outer.bottom - outer.top - 5,
+               SWP_NOMOVE | SWP_NOZORDER);
+  styles[2].OnClick();
+  EXPECT_EQ(m_Settings.SystemStyle, order[1]);
+  EXPECT_EQ(ChosenStyleName(), order[1]);
+  window->PopupMenu1.OnPopup();
+  EXPECT_TRUE(styles[2].Checked);
+  EXPECT_FALSE(styles[0].Checked);
+  const DWORD start = GetTickCount();
+  RECT client{};
+  do {
+    Pump();
+    GetClientRect(window->Handle(), &client);
+  } while ((client.right != window->Scale(758) || client.bottom != window->Scale(468)) &&
+           GetTickCount() - start < 5000);
+  EXPECT_EQ(client.right, window->Scale(758));
+  EXPECT_EQ(client.bottom, window->Scale(468));
+}
+
+TEST_F(MainWindowTest, AWheelTurnOverAnUnfocusedListOnlyFocusesIt) {
+  AddProfiles();
+  const auto window = Open();
+  RECT items{};
+  GetWindowRect(window->ImageListView2.Handle(), &items);
+  const POINT over{items.left + 20, items.top + 20};
+  window->btnEnableAll.SetFocus();
+  EXPECT_TRUE(window->OnMouseWheel(over, -WHEEL_DELTA));
+  EXPECT_TRUE(window->ImageListView2.Focused());
+  EXPECT_FALSE(window->OnMouseWheel(over, -WHEEL_DELTA));  // focused now: it scrolls
+}
+
+TEST_F(MainWindowTest, HelpOpensThePageOfTheLanguageOrTheDefaultOne) {
+  InitPaths();  // the program's folder: the test program's, which has no help pages
+  AddProfiles();
+  const auto window = Open();
+  SendMessageW(window->btnHelp.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  SendMessageW(window->btnHelp.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  ASSERT_EQ(m_Opened.size(), 1u);
+  EXPECT_EQ(m_Opened[0], AppDir() + u"Help\\Default\\Index.htm");
+}
+
+TEST_F(MainWindowTest, PicturesUnderTheDefaultAndTheSystemStyle) {
+  AddProfiles(4);
+  for (const auto& [style, file] : {std::pair{DefaultStyleName, u"main-window-cyan-night"},
+                                    std::pair{SystemStyleName, u"main-window-windows"}}) {
+    ASSERT_TRUE(TrySetStyle(style));
+    const auto window = Open();
+    window->ImageListView1.SelectItem(1);
+    Pump();
+    SaveScreenshot(window->Handle(), file);
+  }
+}
+
+}  // namespace
