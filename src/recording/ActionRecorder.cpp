@@ -208,6 +208,8 @@ void TfrmActionRecorder::PreventInputWindow() {
 bool TfrmActionRecorder::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) {
   switch (Message) {
     case WM_PAINT: {
+      // Children that print their parent beneath them (the image buttons) ask with a DC.
+      if (wParam != 0) return false;
       PAINTSTRUCT paint;
       const HDC dc = BeginPaint(Handle(), &paint);
       FormPaint(dc);

@@ -1,7 +1,6 @@
 #include "ui/ItemEdit.h"
 
 #include <algorithm>
-#include <array>
 
 #include "controls/RowPaint.h"
 #include "recording/ActionRecorder.h"

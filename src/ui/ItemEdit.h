@@ -266,7 +266,6 @@ private:
   void ApplyRepeat(int Kind);
   const TRepeatGroup* RepeatGroup(int Kind) const;
   TEdit& NameEdit(int Kind);
-  const TEventPage* EventPage(int Kind);
   HWND RadioPage(int Kind) const;
 
   // Change handlers

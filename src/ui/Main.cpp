@@ -19,6 +19,7 @@
 #include "ui/About.h"
 #include "ui/AdvancedOptions.h"
 #include "ui/HotKey.h"
+#include "ui/ItemEdit.h"
 #include "ui/ProfileEdit.h"
 #include "ui/Options.h"
 #include "ui/forms/FileDialogs.h"
@@ -161,6 +162,13 @@ void TfrmMain::FormCreate() {
     ImageListView1.SetFocus();
     PopupBelow(pmProfile1, btnProfileEdit, 1);
   };
+  btnItemEdit.OnClick = [this] { EditItem(); };
+  btnNewItem.OnClick = [this] { NewItem(); };
+  ImageListView2.OnItemActivated = [this](int Index) {
+    if (FProfile == nullptr || Index < 0) return;
+    FItem = &FProfile->m_Items.Get(Index);
+    EditItem();
+  };
   btnItemEditDropDown.OnClick = [this] {
     ImageListView2.SetFocus();
     PopupBelow(pmItem1, btnItemEdit, 0);
@@ -207,6 +215,7 @@ void TfrmMain::CreateMenus() {
   pmProfile2.Items.AddSeparator();
   pmProfile2.Items.Add(Text(u"Cancel"));
 
+  pmItem1.Items.Add(Text(u"Edit..."), [this] { EditItem(); }).Default = true;
   pmItem1.Items.Add(Text(u"Change hotkey"), [this] { ChangeHotkey(); });
   TMenuItem& enable = pmItem1.Items.Add(Text(u"Disable"), [this] { EnableItem(); });
   pmItem1.Items.AddSeparator();
@@ -221,6 +230,7 @@ void TfrmMain::CreateMenus() {
     advanced.Enabled = item != nullptr && !IsDefaultProfileSelected() && item->HasAdvanced();
   };
 
+  pmItem2.Items.Add(Text(u"New Item..."), [this] { NewItem(); });
   pmItem2.Items.AddSeparator();
   pmItem2.Items.Add(Text(u"Cancel"));
 
@@ -471,6 +481,52 @@ void TfrmMain::ImportProfiles() {
   ImageListView1.SetItemCount(FServices.Profiles.FCount);
   ImageListView1.SelectItem(last->m_Index);
   ImageListView1.Invalidate();
+}
+
+void TfrmMain::NewItem() {
+  if (FProfile == nullptr) return;
+  auto item = std::make_unique<THookItem>();
+  TfrmHotKey hotkey(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
+  hotkey.InitForm(FProfile->m_Items, *item);
+  if (hotkey.ShowModal() != TModalResult::OK) return;
+  OpenItemEditor([&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), std::move(item)); });
+}
+
+void TfrmMain::EditItem() {
+  THookItem* item = SelectedItem();
+  if (item == nullptr) return;
+  ImageListView2.SetFocus();
+  OpenItemEditor([&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), *item); });
+}
+
+void TfrmMain::OpenItemEditor(const std::function<void(TfrmItem&)>& Load) {
+  // Modeless, with its own task-bar button; it frees itself and reports when it is gone.
+  auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
+  editor->OnEnd = [this](bool IsOk, std::unique_ptr<THookItem> NewItem) {
+    if (NewItem) {
+      OnNewItemEditEnd(IsOk, std::move(NewItem));
+    } else {
+      OnItemEditEnd(IsOk);
+    }
+  };
+  Load(*editor);
+  editor->Show();
+  Hide();
+}
+
+void TfrmMain::OnItemEditEnd(bool IsOk) {
+  Show();
+  if (IsOk && SelectedItem() != nullptr) ImageListView2.RedrawItem(FItem->m_Index);
+}
+
+void TfrmMain::OnNewItemEditEnd(bool IsOk, std::unique_ptr<THookItem> Item) {
+  Show();
+  if (!IsOk || FProfile == nullptr) return;  // the item goes with the editor's unique_ptr
+  THookItem& added = *Item;
+  FProfile->m_Items.Add(std::move(Item));
+  ImageListView2.SetItemCount(FProfile->m_Items.FCount);
+  ImageListView2.SelectItem(FProfile->m_Items.FCount - 1);
+  FItem = &added;
 }
 
 void TfrmMain::ChangeHotkey() {

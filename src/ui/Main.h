@@ -27,6 +27,7 @@
 #include "ui/forms/UiThread.h"
 
 class THookDispatcher;
+class TfrmItem;
 class TPlatform;
 
 // What the main window works with, all owned by the program and outliving the window.
@@ -130,6 +131,9 @@ private:
   void DeleteProfile();
   void ExportProfile();
   void ImportProfiles();
+  void NewItem();
+  void EditItem();
+  void OpenItemEditor(const std::function<void(TfrmItem&)>& Load);
   void ChangeHotkey();
   void EnableItem();
   void SendMode();

@@ -194,8 +194,8 @@ TEST_F(MainWindowTest, EnableAllAndDisableAllAndTheItemMenu) {
     window->ImageListView2.SelectItem(c.item);
     m_Profiles.Get(c.profile).m_Items.Get(c.item).m_Enabled = c.enabled;
     window->pmItem1.OnPopup();
-    EXPECT_EQ(window->pmItem1.Items[1].Caption, LookupText(c.caption));
-    EXPECT_EQ(window->pmItem1.Items[3].Enabled, c.advanced);
+    EXPECT_EQ(window->pmItem1.Items[2].Caption, LookupText(c.caption));
+    EXPECT_EQ(window->pmItem1.Items[4].Enabled, c.advanced);
   }
 }
 

@@ -101,6 +101,7 @@ protected:
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
   const TGdiplusSession m_Gdiplus;
   const TImageResources m_Images{PictureFolder(), [](auto, auto, auto) { return IDOK; }};
+  const TDrawingTools m_Tools{false};
   TConfigures m_Saved;
   std::vector<std::u16string> m_Messages;
   std::vector<int32_t> m_Counts;

@@ -118,7 +118,7 @@ int wmain(int argc, wchar_t** argv) {
   windowClass.lpszClassName = WindowClass;
   RegisterClassExW(&windowClass);
   // Away from where the program's main window opens, so a click finds either of them.
-  HWND window = CreateWindowExW(0, WindowClass, WindowTitle, WS_OVERLAPPEDWINDOW, 800, 560, 440, 300, nullptr,
+  HWND window = CreateWindowExW(0, WindowClass, WindowTitle, WS_OVERLAPPEDWINDOW, 830, 600, 440, 300, nullptr,
                                 nullptr, instance, nullptr);
   if (window == nullptr) return 1;
   RECT client{};
