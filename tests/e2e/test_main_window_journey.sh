@@ -3,6 +3,9 @@
 # outside with the mouse, the keyboard and the UI driver:
 # - a profile for Notepad made through the profile editor (the program chosen in the open
 #   dialog) and its row at the top, pictured while Notepad runs;
+# - an item on Ctrl+F1 that types "hi", made through the hotkey dialog and the item
+#   editor, typing "hi" into Notepad;
+# - a second start bringing the window back in front;
 # - three files imported of which one is no profile: one error box, two profiles added;
 # - another style chosen in the more menu, found in Configures.xml after exit, with the
 #   profiles in Groups.xml and their files.
@@ -69,9 +72,53 @@ ui_wait_gone "hwnd=$editor" 10 || fail "the profile editor stayed open"
 [ "$(ui_selected "$main" "$profiles")" = 0 ] || fail "the new profile is not selected at the top"
 
 wine notepad.exe & notepad_pid=$!
-wine_wait_for_window ".*Notepad" 30 >/dev/null || fail "Notepad did not start"
+notepad=$(wine_wait_for_window ".*Notepad" 30) || fail "Notepad did not start"
 sleep 3  # the process table is refreshed once a second
 ui_screenshot "$main" with-notepad-running >/dev/null
+
+# A new item: the trigger in the hotkey dialog, then the kind and its text in the editor.
+ui_click "$main" "id=107"  # the new-item button
+ui_wait_window "title=Corvanta Tapwell;process=Tapwell.exe;index=1" 10 >/dev/null || fail "no hotkey dialog"
+hotkey_dialog=$(ui_find_window "$top")
+sleep 0.5
+# As a person presses it: Ctrl first, then F1 a moment later.
+xdotool keydown ctrl; sleep 0.2; xdotool key F1; sleep 0.2; xdotool keyup ctrl
+[ "$(ui_get_text "$hotkey_dialog" "class=Edit;index=0")" = "Control + F1" ] || fail "the hotkey dialog did not show Control + F1"
+ui_wait_for true is-enabled "$hotkey_dialog" "text=OK" || fail "Ctrl+F1 did not enable OK in the hotkey dialog"
+ui_click "$hotkey_dialog" "text=OK"
+ui_wait_gone "hwnd=$hotkey_dialog" 10 || fail "the hotkey dialog stayed"
+sleep 1
+editor=$(ui_find_window "$top")
+[ "$editor" != "$hotkey_dialog" ] || fail "no item editor"
+ui_select_row "$editor" "class=ListBox;index=0" 3  # the text kind
+sleep 0.5
+memo=$(ui_list "$editor" | awk '$2 == "Edit" && / visible/ && $(NF-1) > 100 {print $1; exit}')
+[ -n "$memo" ] || fail "the text page shows no text box"
+ui_set_text "$editor" "hwnd=$memo" "hi"
+ui_wait_for true is-enabled "$editor" "text=OK" || fail "a text did not enable the editor's OK"
+ui_screenshot "$editor" item-editor-text >/dev/null
+ui_click "$editor" "text=OK"
+ui_wait_gone "hwnd=$editor" 10 || fail "the item editor stayed"
+ui_wait_window "$main" 10 >/dev/null || fail "the main window did not come back"
+[ "$(ui_count "$main" "class=SysListView32;index=1")" = 1 ] || fail "the new item has no row"
+
+# Notepad in front (clicked near its top left corner, clear of the centred main window,
+# which must not be in front: no hotkey fires over Tapwell's own windows): Ctrl+F1 types
+# the text.
+eval "$(xdotool getwindowgeometry --shell "$notepad")"
+xdotool mousemove $((X + 200)) $((Y + 120)) click 1
+sleep 0.5
+xdotool key ctrl+F1
+for ((i = 0; i < 40; i++)); do
+  [ "$(wine "$bin/tapwell_e2e_notepad_probe.exe" text 2>/dev/null)" = "hi" ] && break
+  sleep 0.25
+done
+[ "$(wine "$bin/tapwell_e2e_notepad_probe.exe" text 2>/dev/null)" = "hi" ] || fail "Ctrl+F1 did not type 'hi' in Notepad"
+wine_stop_program notepad.exe "$notepad_pid" /f
+notepad_pid=""
+# A second start brings the running window back in front.
+timeout 60 wine "$dist/Tapwell.exe" || fail "the second start failed"
+sleep 1
 
 # Import: two profiles and a file that is not one, chosen together in one folder.
 imports="$work/imports"
