@@ -5,6 +5,8 @@
 #   dialog) and its row at the top, pictured while Notepad runs;
 # - an item on Ctrl+F1 that types "hi", made through the hotkey dialog and the item
 #   editor, typing "hi" into Notepad;
+# - a second item on a mouse button (a block), and the same button refused for a third;
+# - the profile exported, the file the same as the one saved at exit;
 # - a second start bringing the window back in front;
 # - three files imported of which one is no profile: one error box, two profiles added;
 # - another style chosen in the more menu, found in Configures.xml after exit, with the
@@ -102,6 +104,47 @@ ui_wait_gone "hwnd=$editor" 10 || fail "the item editor stayed"
 ui_wait_window "$main" 10 >/dev/null || fail "the main window did not come back"
 [ "$(ui_count "$main" "class=SysListView32;index=1")" = 1 ] || fail "the new item has no row"
 
+# A block on the first extra mouse button; the same button again is refused.
+new_mouse_item() {
+  ui_click "$main" "id=107"
+  ui_wait_window "title=Corvanta Tapwell;process=Tapwell.exe;index=1" 10 >/dev/null || fail "no hotkey dialog"
+  hotkey_dialog=$(ui_find_window "$top")
+  ui_click "$hotkey_dialog" "text=Mouse button"
+  ui_wait_for true is-enabled "$hotkey_dialog" "text=OK" || fail "a mouse button did not enable OK"
+  ui_click "$hotkey_dialog" "text=OK"
+}
+new_mouse_item
+ui_wait_gone "hwnd=$hotkey_dialog" 10 || fail "the hotkey dialog stayed"
+sleep 1
+editor=$(ui_find_window "$top")
+ui_select_row "$editor" "class=ListBox;index=0" 8  # block
+ui_wait_for true is-enabled "$editor" "text=OK" || fail "the block kind did not enable OK"
+ui_click "$editor" "text=OK"
+ui_wait_gone "hwnd=$editor" 10 || fail "the item editor stayed"
+ui_wait_window "$main" 10 >/dev/null || fail "the main window did not come back"
+[ "$(ui_count "$main" "class=SysListView32;index=1")" = 2 ] || fail "the mouse item has no row"
+new_mouse_item
+ui_wait_window "class=#32770;process=Tapwell.exe" 10 >/dev/null || fail "a duplicate trigger was not refused"
+box=$(ui_find_window "class=#32770;process=Tapwell.exe")
+ui_click "$box" "text=OK"
+ui_wait_gone "hwnd=$box" 10 || fail "the duplicate's error box stayed"
+ui_click "$hotkey_dialog" "text=Cancel"
+ui_wait_gone "hwnd=$hotkey_dialog" 10 || fail "the hotkey dialog stayed after Cancel"
+[ "$(ui_count "$main" "class=SysListView32;index=1")" = 2 ] || fail "a refused trigger added an item"
+
+# Export of the selected profile (the Notepad one, at the top): its menu's second entry.
+exported="$work/exported.xml"
+read -r x y w h < <(ui_rect "$main" "$profiles")
+xdotool mousemove $((x + 60)) $((y + 30)) click 3
+sleep 0.5
+xdotool key Down Down Return
+ui_wait_window "class=#32770;process=Tapwell.exe" 20 >/dev/null || fail "no save dialog for the export"
+sleep 0.5
+xdotool type --delay 20 "$(windows_path "$exported")"
+xdotool key Return
+for ((i = 0; i < 40; i++)); do [ -s "$exported" ] && break; sleep 0.25; done
+[ -s "$exported" ] || fail "the export wrote no file"
+
 # Notepad in front (clicked near its top left corner, clear of the centred main window,
 # which must not be in front: no hotkey fires over Tapwell's own windows): Ctrl+F1 types
 # the text.
@@ -158,5 +201,7 @@ wine_wait_exit "$tapwell_pid" 30 || fail "Tapwell did not end"
 tapwell_pid=""
 grep -q '<SystemStyle>Windows</SystemStyle>' "$data/Configures.xml" || fail "the chosen style was not kept"
 [ "$(grep -c '<ID>' "$data/Groups.xml")" = 4 ] || fail "Groups.xml does not list the four profiles"
-grep -qi 'notepad.exe' "$data"/*.xml || fail "the Notepad profile's file does not name Notepad"
+notepad_file=$(grep -li 'notepad.exe' "$data"/*.xml | head -n 1)
+[ -n "$notepad_file" ] || fail "the Notepad profile's file does not name Notepad"
+cmp -s "$notepad_file" "$exported" || fail "the exported profile differs from the one saved at exit"
 echo "PASS"
