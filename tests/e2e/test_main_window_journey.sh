@@ -6,6 +6,7 @@
 # - an item on Ctrl+F1 that types "hi", made through the hotkey dialog and the item
 #   editor, typing "hi" into Notepad;
 # - a second item on a mouse button (a block), and the same button refused for a third;
+# - the first item disabled (Ctrl+F1 types nothing), enabled again, and deleted;
 # - the profile exported, the file the same as the one saved at exit;
 # - a second start bringing the window back in front;
 # - three files imported of which one is no profile: one error box, two profiles added;
@@ -132,6 +133,54 @@ ui_click "$hotkey_dialog" "text=Cancel"
 ui_wait_gone "hwnd=$hotkey_dialog" 10 || fail "the hotkey dialog stayed after Cancel"
 [ "$(ui_count "$main" "class=SysListView32;index=1")" = 2 ] || fail "a refused trigger added an item"
 
+# Notepad in front (clicked near its top left corner, clear of the centred main window,
+# which must not be in front: no hotkey fires over Tapwell's own windows): Ctrl+F1 types
+# the text.
+notepad_text() { wine "$bin/tapwell_e2e_notepad_probe.exe" text 2>/dev/null; }
+ctrl_f1_in_notepad() {  # EXPECTED: Notepad's text afterwards
+  eval "$(xdotool getwindowgeometry --shell "$notepad")"
+  xdotool mousemove $((X + 200)) $((Y + 120)) click 1
+  sleep 0.5
+  xdotool key ctrl+F1
+  for ((i = 0; i < 12; i++)); do
+    [ "$(notepad_text)" = "$1" ] && return 0
+    sleep 0.25
+  done
+  [ "$(notepad_text)" = "$1" ]
+}
+ctrl_f1_in_notepad "hi" || fail "Ctrl+F1 did not type 'hi' in Notepad"
+
+# The item menu of the first item: Edit, Change hotkey, Disable/Enable, Advanced options, Delete.
+item_menu() {  # DOWN-PRESSES
+  local x y w h
+  timeout 60 wine "$dist/Tapwell.exe"  # a second start brings the main window to the front
+  sleep 1
+  ui_select_row "$main" "class=SysListView32;index=1" 0
+  read -r x y w h < <(ui_rect "$main" "class=SysListView32;index=1")
+  xdotool mousemove $((x + 100)) $((y + 25)) click 3
+  sleep 0.5
+  for ((i = 0; i < $1; i++)); do xdotool key Down; done
+  xdotool key Return
+  sleep 0.5
+}
+item_menu 3  # Disable
+ctrl_f1_in_notepad "hi" || fail "a disabled item still typed"
+sleep 1
+[ "$(notepad_text)" = "hi" ] || fail "a disabled item still typed"
+item_menu 3  # Enable
+ctrl_f1_in_notepad "hihi" || fail "the item enabled again did not type"
+item_menu 5  # Delete...
+ui_wait_window "class=#32770;process=Tapwell.exe" 10 >/dev/null || fail "deleting an item asked nothing"
+box=$(ui_find_window "class=#32770;process=Tapwell.exe")
+ui_click "$box" "text=OK"
+ui_wait_gone "hwnd=$box" 10 || fail "the question stayed"
+[ "$(ui_count "$main" "class=SysListView32;index=1")" = 1 ] || fail "the item was not deleted"
+wine_stop_program notepad.exe "$notepad_pid" /f
+notepad_pid=""
+# A second start brings the running window back in front.
+timeout 60 wine "$dist/Tapwell.exe" || fail "the second start failed"
+sleep 1
+
 # Export of the selected profile (the Notepad one, at the top): its menu's second entry.
 exported="$work/exported.xml"
 read -r x y w h < <(ui_rect "$main" "$profiles")
@@ -144,24 +193,6 @@ xdotool type --delay 20 "$(windows_path "$exported")"
 xdotool key Return
 for ((i = 0; i < 40; i++)); do [ -s "$exported" ] && break; sleep 0.25; done
 [ -s "$exported" ] || fail "the export wrote no file"
-
-# Notepad in front (clicked near its top left corner, clear of the centred main window,
-# which must not be in front: no hotkey fires over Tapwell's own windows): Ctrl+F1 types
-# the text.
-eval "$(xdotool getwindowgeometry --shell "$notepad")"
-xdotool mousemove $((X + 200)) $((Y + 120)) click 1
-sleep 0.5
-xdotool key ctrl+F1
-for ((i = 0; i < 40; i++)); do
-  [ "$(wine "$bin/tapwell_e2e_notepad_probe.exe" text 2>/dev/null)" = "hi" ] && break
-  sleep 0.25
-done
-[ "$(wine "$bin/tapwell_e2e_notepad_probe.exe" text 2>/dev/null)" = "hi" ] || fail "Ctrl+F1 did not type 'hi' in Notepad"
-wine_stop_program notepad.exe "$notepad_pid" /f
-notepad_pid=""
-# A second start brings the running window back in front.
-timeout 60 wine "$dist/Tapwell.exe" || fail "the second start failed"
-sleep 1
 
 # Import: two profiles and a file that is not one, chosen together in one folder.
 imports="$work/imports"
