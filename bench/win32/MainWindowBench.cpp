@@ -172,12 +172,7 @@ int main() {
   InitKeyTables(platform);
   const TGdiplusSession gdiplus;
   const TImageResources images(dist);
-  TItemPictures pictures;
-  for (int kind = 0; kind < static_cast<int>(KindCount); ++kind) {
-    pictures.Kinds[kind] = &images.CommandImage(kind, false);
-    pictures.Kinds[KindCount + kind] = &images.CommandImage(kind, true);
-  }
-  SetItemPictures(pictures);
+  SetItemPictures(images.ItemPictures());
   const auto root = std::filesystem::temp_directory_path() / "tapwell-main-window-bench";
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

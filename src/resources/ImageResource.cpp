@@ -349,3 +349,20 @@ uint32_t ButtonTextColorFor(std::optional<uint32_t> StyleButtonText, COLORREF Sy
   return (static_cast<uint32_t>(GetRValue(SystemButtonText)) << 16) |
          (static_cast<uint32_t>(GetGValue(SystemButtonText)) << 8) | GetBValue(SystemButtonText);
 }
+
+TItemPictures TImageResources::ItemPictures() const {
+  TItemPictures pictures;
+  for (int kind = 0; kind < static_cast<int>(KindCount); ++kind) {
+    pictures.Kinds[kind] = &CommandImage(kind, false);
+    pictures.Kinds[KindCount + kind] = &CommandImage(kind, true);
+  }
+  // The event pictures by the file each event kind names.
+  for (std::size_t event = 0; event < EventPictureFiles.size(); ++event) {
+    for (int image = 0; image < ImageCount; ++image) {
+      if (ImageFileName(static_cast<TImage>(image)) == EventPictureFiles[event]) {
+        pictures.Events[event] = &Image(static_cast<TImage>(image));
+      }
+    }
+  }
+  return pictures;
+}

@@ -22,6 +22,7 @@
 
 #include "model/ProfileDefines.h"
 #include "persistence/ProfileStore.h"
+#include "resources/ItemTexts.h"
 
 // A picture as the rest of the program holds it (the portable core only names the type).
 // An empty picture, standing in for a file that could not be loaded, has no bitmap: its
@@ -112,6 +113,8 @@ public:
   // The picture of a command kind 0-8, or its grey copy for a disabled item. Throws
   // EInternalError for any other kind.
   const TGPBitmap& CommandImage(int Kind, bool Grey) const;
+  // The pictures item rows and event rows show, as the item texts take them.
+  TItemPictures ItemPictures() const;
   // The disabled look of the send-mode buttons.
   const TGPBitmap& AdvancedOptionsGrey() const { return *FAdvancedOptionsGrey; }
 

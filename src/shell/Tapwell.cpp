@@ -132,18 +132,7 @@ void TApplication::LoadPictures() {
 void TApplication::StartModel() {
   InitItemTexts();
   SetDecimalSeparator(UserDecimalSeparator());
-  TItemPictures pictures;
-  for (int kind = 0; kind < static_cast<int>(KindCount); ++kind) {
-    pictures.Kinds[kind] = &m_Images->CommandImage(kind, false);
-    pictures.Kinds[KindCount + kind] = &m_Images->CommandImage(kind, true);
-  }
-  const std::array<TImage, static_cast<std::size_t>(TEventPicture::Count)> events = {
-      TImage::KeyDown, TImage::KeyUp, TImage::MouseMove, TImage::LeftMouseDown, TImage::LeftMouseUp,
-      TImage::RightMouseDown, TImage::RightMouseUp, TImage::MiddleMouseDown, TImage::MiddleMouseUp,
-      TImage::ScrollUp, TImage::ScrollDown, TImage::ScrollLeft, TImage::ScrollRight,
-      TImage::GoBackDown, TImage::GoBackUp, TImage::ForwardDown, TImage::ForwardUp};
-  for (std::size_t i = 0; i < events.size(); ++i) pictures.Events[i] = &m_Images->Image(events[i]);
-  SetItemPictures(pictures);
+  SetItemPictures(m_Images->ItemPictures());
   LoadProfiles();
 }
 

@@ -85,19 +85,7 @@ protected:
     const std::vector<std::u16string> args;
     LoadLanguage(RepositoryLanguageFile(), args, u"en");
     InitItemTexts();
-    TItemPictures pictures;
-    for (int kind = 0; kind < static_cast<int>(KindCount); ++kind) {
-      pictures.Kinds[kind] = &m_Images.CommandImage(kind, false);
-      pictures.Kinds[KindCount + kind] = &m_Images.CommandImage(kind, true);
-    }
-    for (std::size_t event = 0; event < EventPictureFiles.size(); ++event) {
-      for (int image = 0; image < ImageCount; ++image) {
-        if (ImageFileName(static_cast<TImage>(image)) == EventPictureFiles[event]) {
-          pictures.Events[event] = &m_Images.Image(static_cast<TImage>(image));
-        }
-      }
-    }
-    SetItemPictures(pictures);
+    SetItemPictures(m_Images.ItemPictures());
     InitKeyTables(m_Platform);
     ResetKeyStates();
   }

@@ -55,12 +55,7 @@ protected:
     const std::vector<std::u16string> args;
     LoadLanguage(RepositoryLanguageFile(), args, u"en");
     InitItemTexts();
-    TItemPictures pictures;
-    for (int kind = 0; kind < static_cast<int>(KindCount); ++kind) {
-      pictures.Kinds[kind] = &m_Images.CommandImage(kind, false);
-      pictures.Kinds[KindCount + kind] = &m_Images.CommandImage(kind, true);
-    }
-    SetItemPictures(pictures);
+    SetItemPictures(m_Images.ItemPictures());
     InitKeyTables(m_Platform);
     std::filesystem::create_directories(m_Folder);
   }
