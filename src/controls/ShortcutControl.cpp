@@ -82,5 +82,5 @@ void TShortcutInput::Command(WORD Code) {
 
 void CaptureHotkeysWhileFocused(TShortcutInput& Input, THookDispatcher& Dispatcher, TPlatform& Platform) {
   Input.OnEnter = [&Input, &Dispatcher, &Platform] { StartHotkeyRecorder(Dispatcher, Platform, Input); };
-  Input.OnExit = [&Dispatcher] { StopHotkeyRecorder(Dispatcher); };
+  Input.OnExit = [&Input, &Dispatcher] { StopHotkeyRecorderOf(Dispatcher, Input); };
 }

@@ -63,3 +63,7 @@ void StopHotkeyRecorder(THookDispatcher& Dispatcher) {
   Dispatcher.m_KeyRecorder = nullptr;
   HotkeyRecorder.reset();
 }
+
+void StopHotkeyRecorderOf(THookDispatcher& Dispatcher, const THotkeyTarget& Control) {
+  if (HotkeyRecorder && HotkeyRecorder->Fills(Control)) StopHotkeyRecorder(Dispatcher);
+}

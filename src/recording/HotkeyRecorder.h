@@ -30,6 +30,7 @@ public:
 
   // One keyboard event; KeyStates already includes it.
   void OnKeyEvent(const TKeyboardHookEvent& l) override;
+  bool Fills(const THotkeyTarget& Control) const { return &m_Control == &Control; }
 
 private:
   void Store(TKeyUtil Code);
@@ -42,3 +43,7 @@ private:
 // The one recorder, published to the dispatcher while a shortcut input has the focus.
 void StartHotkeyRecorder(THookDispatcher& Dispatcher, TPlatform& Platform, THotkeyTarget& Control);
 void StopHotkeyRecorder(THookDispatcher& Dispatcher);
+// Stops the recorder only when it fills Control: when the focus moves from one shortcut
+// input to another, the second may have started its own recorder before the first hears
+// that it lost the focus.
+void StopHotkeyRecorderOf(THookDispatcher& Dispatcher, const THotkeyTarget& Control);

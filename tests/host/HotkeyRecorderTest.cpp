@@ -127,4 +127,22 @@ TEST_F(HotkeyRecorderTest, StartPublishesTheRecorderToTheDispatcherAndStopWithdr
   EXPECT_EQ(dispatcher.m_KeyRecorder, nullptr);
 }
 
+// The focus moves from one input to another, and the second input's start comes before
+// the first input's stop: the second keeps its recorder.
+TEST_F(HotkeyRecorderTest, AnInputStopsOnlyTheRecorderItStarted) {
+  TProfileResolver resolver(m_Platform, m_Profiles);
+  THookTaskList tasks(m_Platform, {});
+  THookDispatcher dispatcher(m_Platform, resolver, tasks);
+  TFakeShortcutInput second;
+  StartHotkeyRecorder(dispatcher, m_Platform, m_Control);
+  StartHotkeyRecorder(dispatcher, m_Platform, second);
+  StopHotkeyRecorderOf(dispatcher, m_Control);
+  ASSERT_NE(dispatcher.m_KeyRecorder, nullptr);
+  dispatcher.KeyboardHookProc(0, {A.vk, A.scan, 0, 0, 0});
+  EXPECT_EQ(second.m_Stored, 1) << "the second input gets the keys";
+  EXPECT_EQ(m_Control.m_Stored, 0);
+  StopHotkeyRecorderOf(dispatcher, second);
+  EXPECT_EQ(dispatcher.m_KeyRecorder, nullptr);
+}
+
 }  // namespace
