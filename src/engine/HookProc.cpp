@@ -98,17 +98,13 @@ THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event) {
     return THookDecision::PassOn;
   }
 
-  TKeyUtil hotkey;
-  if (!IsModifierKey(event.vkCode)) {
-    hotkey = TKeyUtil::Create(event);
-  } else if (IsLoneWindowsKeyPress(event)) {
-    hotkey = LoneWindowsKeyCode(event);
-  } else {
+  if (IsModifierKey(event.vkCode) && !IsLoneWindowsKeyPress(event)) {
     // Shift, Ctrl and Alt are never triggers on their own, but pressing one ends what
     // repeats while held.
     m_Tasks.OnKeyUp(pid);
     return THookDecision::PassOn;
   }
+  const TKeyUtil hotkey = TriggerCode(event);
 
   const THookItem* item = m_Resolver.FindHookItem(pid, hotkey);
   if (item == nullptr || !item->m_Enabled) {

@@ -138,3 +138,7 @@ bool IsLoneWindowsKeyPress(const TKeyboardHookEvent& event) {
 TKeyUtil LoneWindowsKeyCode(const TKeyboardHookEvent& event) {
   return TKeyUtil((event.scanCode & 0xFF) + ExtendedKeyFlag);
 }
+
+TKeyUtil TriggerCode(const TKeyboardHookEvent& event) {
+  return IsLoneWindowsKeyPress(event) ? LoneWindowsKeyCode(event) : TKeyUtil::Create(event);
+}

@@ -102,3 +102,6 @@ bool IsLoneWindowsKeyPress(const TKeyboardHookEvent& event);
 // Its code: the key as an ordinary extended key (scan code + 256), no modifier, no
 // virtual key. The hook dispatcher and the hotkey recorder both use it.
 TKeyUtil LoneWindowsKeyCode(const TKeyboardHookEvent& event);
+// The trigger a key press stands for: the lone Windows key's own code, else the key with
+// the modifiers held. The dispatcher, the hotkey recorder and the record hotkey agree on it.
+TKeyUtil TriggerCode(const TKeyboardHookEvent& event);

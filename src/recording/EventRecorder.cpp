@@ -109,7 +109,7 @@ bool TEventRecorder::OnKeyEvent(const TKeyboardHookEvent& l) {
     m_LastVirtualKey = l.vkCode;
   }
 
-  if (m_Status != RecordingNow && !released && TKeyUtil::Create(l) == m_RecordHotkey) {
+  if (m_Status != RecordingNow && !released && TriggerCode(l) == m_RecordHotkey) {
     // The press belongs to the recording, and so do its repeats and its release.
     m_Dispatcher.KeyBlocks().AddKey(l.scanCode, PreventAll);
     if (m_Status == WaitingForHotkey) {

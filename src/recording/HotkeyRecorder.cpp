@@ -45,12 +45,10 @@ void TKeyUtilRecorder::OnKeyEvent(const TKeyboardHookEvent& l) {
   if (l.vkCode == m_LastInput) return;  // auto-repeat
   m_LastInput = l.vkCode;
 
-  if (IsLoneWindowsKeyPress(l)) {
-    Store(LoneWindowsKeyCode(l));
-  } else if (IsModifierKey(l.vkCode)) {
+  if (IsModifierKey(l.vkCode) && !IsLoneWindowsKeyPress(l)) {
     Store(TKeyUtil(GetModifierState() | (MainKeyHeld(current) ? current.m_Value & KeyOfCode : 0)));
   } else {
-    Store(TKeyUtil::Create(l));
+    Store(TriggerCode(l));
   }
 }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t Target = 2000;
 
 constexpr TKey A{0x41, 0x1E}, B{0x42, 0x30}, R{0x52, 0x13}, F12{0x7B, 0x58};
-constexpr TKey LShift{0xA0, 0x2A}, LCtrl{0xA2, 0x1D}, RCtrl{0xA3, 0x1D, true};
+constexpr TKey LShift{0xA0, 0x2A}, LCtrl{0xA2, 0x1D}, RCtrl{0xA3, 0x1D, true}, LWin{0x5B, 0x5B, true};
 
 constexpr uint32_t KeyInjected = 0x10, KeyReleased = 0x80, MouseInjected = 0x01;
 constexpr std::uintptr_t MouseMove = 0x200, LButtonDown = 0x201, LButtonUp = 0x202, Wheel = 0x20A;
@@ -275,6 +275,16 @@ TEST_F(EventRecorderTest, TrackRunsFromRecordHotkeyToRecordHotkey) {
     EXPECT_EQ(m_Platform.m_SentInputs.size(), 1u);
     EXPECT_EQ(m_Sink.m_Calls, track);
   }
+}
+
+// The hotkey recorder stores the lone Windows key as its own code: as a record hotkey it
+// starts and stops the track like any other.
+TEST_F(EventRecorderTest, TheLoneWindowsKeyAsRecordHotkeyStartsAndStopsATrack) {
+  Record(TrackRecordFlags(RecordKeys), WaitingForHotkey, LoneWindowsKeyCode({LWin.vk, LWin.scan, 1, 0, 0}));
+  EXPECT_EQ(Play({Down(LWin, 10), Up(LWin, 20), Down(A, 30), Up(A, 40), Down(LWin, 50), Up(LWin, 60)}),
+            "SSPPSS");
+  EXPECT_EQ(m_Sink.m_Calls, (TCalls{"start", Pressed(A, 0), Released(A, 10), "stop"}));
+  EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr);
 }
 
 TEST_F(EventRecorderTest, ModifiersOfTheRecordHotkeyAreRecordedAtBothEnds) {
