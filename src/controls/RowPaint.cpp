@@ -1,5 +1,6 @@
 #include "controls/RowPaint.h"
 
+#include "environment/Functions.h"
 #include "resources/ImageResource.h"
 #include "ui/forms/FormStyle.h"
 
@@ -18,6 +19,8 @@ Gdiplus::Color BrushColour(const Gdiplus::SolidBrush& Brush) {
 bool Palette() { return !CurrentFormStyle().Native; }
 
 }  // namespace
+
+bool OwnerPaintsRows() { return !ThemesEnabled() || Palette(); }
 
 void PaintRowBackground(Gdiplus::Graphics& Graphics, int X, int Y, int Width, int Height, bool Selected) {
   if (!Palette()) {

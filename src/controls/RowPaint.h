@@ -10,6 +10,11 @@
 
 #include <gdiplus.h>
 
+// Whether a list's whole rows are the window's to paint: without the desktop theme, and
+// under a palette, whose colours the system's themed selection knows nothing of. Otherwise
+// the list view paints its themed rows and selection and the window their content.
+bool OwnerPaintsRows();
+
 // The background of a row. When the list view paints its own themed rows, only the owner's
 // content is drawn and this is not called.
 void PaintRowBackground(Gdiplus::Graphics& Graphics, int X, int Y, int Width, int Height, bool Selected);

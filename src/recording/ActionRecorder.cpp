@@ -107,6 +107,8 @@ TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events)
     result = ShowModal();
   }
   Timer1.SetEnabled(false);
+  // The last records may have come after the last turn of the loop.
+  if (result == TModalResult::OK && !FFull && OnRecorded) OnRecorded(Events.FCount);
   FEvents = nullptr;
   if (result != TModalResult::OK) Events.Clean();
   // The message waits for the user, so never inside the hook that found the buffer full.
@@ -168,7 +170,6 @@ void TfrmActionRecorder::Timer1Timer() {
 void TfrmActionRecorder::OnInputEvent(const TInputData& Input) {
   if (FEvents == nullptr || FFull) return;  // not recording
   const int32_t count = FEvents->Add(Input) + 1;
-  if (OnRecorded) OnRecorded(count);
   if (count > MaxRecordedEvents) {
     BufferFull();
   } else {
@@ -177,13 +178,16 @@ void TfrmActionRecorder::OnInputEvent(const TInputData& Input) {
 }
 
 void TfrmActionRecorder::ShowCountLater() {
-  // Texts, measuring and resizing are too slow for the hook: once per turn of the loop.
+  // Texts, measuring, resizing and the list's rows (which may repaint) are far too slow for
+  // the hook: once per turn of the loop, however many records came in meanwhile.
   if (FCountPending) return;
   FCountPending = true;
   RunLater([alive = std::weak_ptr<int>(FAlive), this] {
     if (alive.expired()) return;
     FCountPending = false;
-    if (FEvents != nullptr && !FFull) HintCount(FEvents->FCount);
+    if (FEvents == nullptr || FFull) return;
+    HintCount(FEvents->FCount);
+    if (OnRecorded) OnRecorded(FEvents->FCount);
   });
 }
 
@@ -194,7 +198,7 @@ void TfrmActionRecorder::BufferFull() {
   Close(TModalResult::Cancel);
 }
 
-void TfrmActionRecorder::OnInputEventStart() { HintCount(0); }
+void TfrmActionRecorder::OnInputEventStart() { ShowCountLater(); }
 
 // Closing a modal form only posts a wake-up for its loop: fine inside the hook.
 void TfrmActionRecorder::OnInputEventStop() { Close(TModalResult::OK); }

@@ -5,8 +5,8 @@
 // keeps the events, its cancel button or a full buffer discards them.
 //
 // The window is the event recorder's sink. Its callbacks arrive inside the low-level hook
-// procedures, so they only append and post: the count is shown once per turn of the
-// message loop, and the "Buffer Full" message, which waits for the user, once the window's
+// procedures, so they only append and post: the count is shown, and the editor's list
+// told, once per turn of the message loop, and the "Buffer Full" message, which waits for the user, once the window's
 // modal loop has ended.
 #include <windows.h>
 
@@ -59,9 +59,9 @@ public:
   // the window fits its width to the text; a multi-key count enables the stop button.
   void HintCount(int32_t count);
 
-  // After each record has been appended to the list Record fills, with the new count (the
-  // editor sets its list's row count and selects the last row). Runs inside the hook: keep
-  // it short.
+  // The list Record fills has Count records now (the editor sets its list's row count and
+  // selects the last row): once per turn of the message loop while records come in, never
+  // inside the hook, and once more when the recording is kept.
   std::function<void(int32_t Count)> OnRecorded;
 
   // The event recorder's sink; called inside the hook procedures.

@@ -18,6 +18,7 @@
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/ImageListView.h"
 #include "controls/LinkSpeedButton.h"
+#include "controls/RowPaint.h"
 #include "controls/ShortcutControl.h"
 #include "engine/HookProc.h"
 #include "environment/Functions.h"
@@ -94,7 +95,7 @@ public:
   TLabel lblName2{*this, {.Bounds = {12, 14, 376, 15}, .Parent = &TabSheet2}};
   TEdit Name2{*this, {.Bounds = {12, 32, 376, 21}, .MaxLength = 50, .Parent = &TabSheet2}};
   TImageListView ImageListView2{*this, {.Bounds = EventListBounds, .ItemHeight = 36,
-                                        .CustomDrawItem = !ThemesEnabled(), .Parent = &TabSheet2}};
+                                        .CustomDrawItem = OwnerPaintsRows(), .Parent = &TabSheet2}};
   TLinkSpeedButton btnTimer2{*this, {.Bounds = {0, 0, 60, 18}, .Parent = &ImageListView2}};
   TGraphicsSpeedButton btnDeleteEvent2{*this, {.Bounds = {0, 0, 28, 28}, .Parent = &ImageListView2}};
   TButton btnRecord2{*this, {.Bounds = RecordBounds, .Parent = &TabSheet2}};
@@ -145,7 +146,7 @@ public:
   TLabel lblName5{*this, {.Bounds = {12, 14, 376, 15}, .Parent = &TabSheet5}};
   TEdit Name5{*this, {.Bounds = {12, 32, 376, 21}, .MaxLength = 50, .Parent = &TabSheet5}};
   TImageListView ImageListView5{*this, {.Bounds = EventListBounds, .ItemHeight = 36,
-                                        .CustomDrawItem = !ThemesEnabled(), .Parent = &TabSheet5}};
+                                        .CustomDrawItem = OwnerPaintsRows(), .Parent = &TabSheet5}};
   TLinkSpeedButton btnTimer5{*this, {.Bounds = {0, 0, 60, 18}, .Parent = &ImageListView5}};
   TGraphicsSpeedButton btnDeleteEvent5{*this, {.Bounds = {0, 0, 28, 28}, .Parent = &ImageListView5}};
   TButton btnRecord5{*this, {.Bounds = RecordBounds, .Parent = &TabSheet5}};

@@ -298,13 +298,9 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
   }
 }
 
-// Without the desktop theme the window paints whole rows; with it, the list paints its
-// themed rows and selection and the window their content. A palette's rows are always the
-// window's: the system's themed selection knows nothing of the palette's colours.
 void TfrmMain::ChooseRowPainting() {
-  const bool ownerPaints = !ThemesEnabled() || !CurrentFormStyle().Native;
-  ImageListView1.SetCustomDrawItem(ownerPaints);
-  ImageListView2.SetCustomDrawItem(ownerPaints);
+  ImageListView1.SetCustomDrawItem(OwnerPaintsRows());
+  ImageListView2.SetCustomDrawItem(OwnerPaintsRows());
 }
 
 void TfrmMain::FormShow() {

@@ -568,6 +568,7 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
     item.m_Command.m_Input = Events({7, 9, 11});
     TfrmItem& editor = Open(item);
     int ticks = 0;
+    bool typed = false;
     TTimer driver(50, true);
     driver.OnTimer = [&] {
       auto* recorder = dynamic_cast<TfrmActionRecorder*>(TForm::FromHandle(GetActiveWindow()));
@@ -575,10 +576,14 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
         if (++ticks > 100) driver.SetEnabled(false);
         return;
       }
+      if (!typed) {  // this turn of the loop: the keys; the next one: the rows follow
+        typed = true;
+        const uint32_t scan = MapVirtualKeyW('B', MAPVK_VK_TO_VSC);
+        m_Dispatcher.KeyboardHookProc(0, {'B', scan, 0, GetTickCount(), 0});
+        m_Dispatcher.KeyboardHookProc(0, {'B', scan, 0x80, GetTickCount(), 0});
+        return;
+      }
       driver.SetEnabled(false);
-      const uint32_t scan = MapVirtualKeyW('B', MAPVK_VK_TO_VSC);
-      m_Dispatcher.KeyboardHookProc(0, {'B', scan, 0, GetTickCount(), 0});
-      m_Dispatcher.KeyboardHookProc(0, {'B', scan, 0x80, GetTickCount(), 0});
       EXPECT_EQ(editor.ImageListView2.ItemCount(), 2) << "rows follow the recording";
       (stop ? recorder->btnOK : recorder->btnCancel).Click();
     };

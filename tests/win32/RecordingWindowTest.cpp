@@ -206,7 +206,9 @@ TEST_F(RecordingWindow, MultiKeyRecordingKeepsItsKeysOnlyWhenStopped) {
       EXPECT_NE(m_Dispatcher.m_EventRecorder, nullptr);
       Press('A', 0x1E);
       Press(VK_F12, 0x58);  // the record hotkey means nothing here
+      EXPECT_TRUE(m_Counts.empty()) << "the list is told after the hook, not inside it";
       Pump();
+      EXPECT_EQ(m_Counts, std::vector<int32_t>{4}) << "once per turn of the loop";
       EXPECT_TRUE(window->btnOK.Enabled());
       EXPECT_EQ(window->lblInfo.Text(), u"4 events recorded.");
       (end.stop ? window->btnOK : window->btnCancel).Click();
@@ -214,7 +216,7 @@ TEST_F(RecordingWindow, MultiKeyRecordingKeepsItsKeysOnlyWhenStopped) {
     EXPECT_TRUE(stopWasOff);
     EXPECT_EQ(result, end.result);
     EXPECT_EQ(events.FCount, end.kept);
-    EXPECT_EQ(m_Counts, (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(m_Counts.back(), 4);
     EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr) << "stopped once the window closed";
     if (end.kept == 4) {
       EXPECT_EQ(events.Get(2)->m_VirtualKey, VK_F12);
@@ -238,6 +240,7 @@ TEST_F(RecordingWindow, TrackRecordsBetweenTwoHotkeyPressesAndCancelDiscards) {
       Press('B', 0x30);  // before the hotkey: nothing
       EXPECT_EQ(window->lblInfo.Text(), LookupText(u"Record Start"));
       Press(VK_F12, 0x58);
+      Pump();
       EXPECT_EQ(window->lblInfo.Text(), u"0 events recorded." + LookupText(u"Record Stop"));
       Press('A', 0x1E);
       Pump();
@@ -277,7 +280,7 @@ TEST_F(RecordingWindow, TheEventAfter8192EndsTheRecordingWithBufferFullOnceTheHo
   EXPECT_EQ(m_Messages, std::vector<std::u16string>{LookupText(u"Buffer Full") + u" / 16"});
   EXPECT_EQ(result, TModalResult::Cancel);
   EXPECT_EQ(events.FCount, 0);
-  EXPECT_EQ(m_Counts.back(), MaxRecordedEvents + 1);
+  EXPECT_EQ(m_Counts.back(), MaxRecordedEvents) << "the full recording's last record is never shown";
 }
 
 TEST_F(RecordingWindow, Screenshots) {
