@@ -16,7 +16,7 @@ install_missing_packages() {
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick librsvg2-bin
     libpugixml-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-    dpkg-dev xz-utils ca-certificates)
+    dpkg-dev xz-utils ca-certificates wixl msitools)
   local missing=() p
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -28,22 +28,47 @@ install_missing_packages() {
   fi
 }
 
-# pugixml for MinGW is compiled from Debian's source package. A private apt configuration
-# under build/ reads the source index, so the machine's own apt set-up stays untouched.
+# The machine's own package sources, as source entries, into the private apt configuration
+# under $1: every "deb" line of the one-line lists and every "Types: deb" stanza of the
+# deb822 files becomes its "deb-src" twin, so a mirror or proxy the machine uses serves
+# the source package too, and no host name is written into this project.
+derive_source_entries() {
+  local apt=$1 file
+  mkdir -p "$apt/sources.list.d"
+  : >"$apt/sources.list"
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' /etc/apt/sources.list >"$apt/sources.list"
+  fi
+  for file in /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -n 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' "$file" >"$apt/sources.list.d/$(basename "$file")"
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+      /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|\n|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+      "$file" >"$apt/sources.list.d/$(basename "$file")"
+  done
+}
+
+# pugixml for MinGW is compiled from Debian's source package, fetched with a private apt
+# configuration under build/, so the machine's own apt set-up stays untouched.
 fetch_pugixml_source() {
   local dir="$build/third_party"
   if compgen -G "$dir/pugixml-*/src/pugixml.cpp" >/dev/null; then return; fi
   echo "setup: fetching pugixml's Debian source package"
   local apt="$dir/apt"
+  rm -rf "$apt/sources.list.d"
   mkdir -p "$apt/lists/partial" "$dir"
-  local suite
-  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $suite main" >"$apt/sources.list"
-  local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
+  derive_source_entries "$apt"
+  local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
     -o "Dir::State::Lists=$apt/lists" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" -q)
-  apt-get "${opts[@]}" update >/dev/null
-  (cd "$dir" && apt-get "${opts[@]}" source pugixml >/dev/null 2>&1)
-  compgen -G "$dir/pugixml-*/src/pugixml.cpp" >/dev/null || { echo "setup: pugixml source not found" >&2; exit 1; }
+  # A source the machine lists may carry no source packages; the fetch below says whether
+  # pugixml's was found.
+  apt-get "${opts[@]}" update >/dev/null 2>&1 || echo "setup: some package sources have no source index" >&2
+  (cd "$dir" && apt-get "${opts[@]}" source pugixml >/dev/null 2>&1) || true
+  compgen -G "$dir/pugixml-*/src/pugixml.cpp" >/dev/null ||
+    { echo "setup: pugixml's source package was not found in this machine's package sources" >&2; exit 1; }
 }
 
 configure_and_build() {

@@ -94,20 +94,34 @@ TEST(Version, ComesFromTheVersionResourceOrIsZero) {
   EXPECT_EQ(GetFileVersionText(u"Z:\\no\\such\\file.exe"), u"0.0.0.0");
 }
 
-// The program's own numbers, against the text version its resource carries beside them.
-TEST(Version, OfTheProgramMatchesItsResourcesVersionText) {
+// Both program files carry the project's version, in numbers and in text, and the product's
+// names.
+TEST(Version, OfTheProgramFilesIsTheProjectsVersion) {
   InitPaths();
-  const std::wstring program = ToWide(AppDir() + u"Tapwell.exe");
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &handle);
-  if (size == 0) GTEST_SKIP() << "Tapwell.exe is not built beside the tests";
-  std::vector<BYTE> data(size);
-  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, data.data()));
-  wchar_t* text = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
-                             reinterpret_cast<void**>(&text), &length));
-  EXPECT_EQ(GetFileVersionText(FromWide(program)), FromWide(text));
+  const std::u16string expected = u"" TAPWELL_VERSION_TEXT u".0";
+  for (const char16_t* file : {u"Tapwell.exe", u"Tapwell.dll"}) {
+    SCOPED_TRACE(Narrow(file));
+    const std::wstring path = ToWide(AppDir() + file);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+    ASSERT_NE(size, 0u) << "no version resource";
+    std::vector<BYTE> data(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, data.data()));
+    const auto value = [&](const wchar_t* name) {
+      wchar_t* text = nullptr;
+      UINT length = 0;
+      const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+      return VerQueryValueW(data.data(), query.c_str(), reinterpret_cast<void**>(&text), &length) && text != nullptr
+                 ? FromWide(text)
+                 : std::u16string();
+    };
+    EXPECT_EQ(GetFileVersionText(FromWide(path)), expected);
+    EXPECT_EQ(value(L"FileVersion"), expected);
+    EXPECT_EQ(value(L"ProductVersion"), expected);
+    EXPECT_EQ(value(L"ProductName"), u"Corvanta Tapwell");
+    EXPECT_EQ(value(L"CompanyName"), u"Corvanta");
+    EXPECT_EQ(value(L"OriginalFilename"), file);
+  }
 }
 
 TEST(StartUpSwitch, IsAWholeArgumentInAnyCase) {
