@@ -16,6 +16,7 @@ install_missing_packages() {
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick librsvg2-bin
     libpugixml-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    libxml2-utils clang
     dpkg-dev xz-utils ca-certificates)
   local missing=() p
   for p in "${wanted[@]}"; do
@@ -25,6 +26,15 @@ install_missing_packages() {
     echo "setup: installing ${missing[*]}"
     as_root apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  # libFuzzer and the sanitizer runtimes of the clang just installed (the package carries
+  # clang's major version in its name).
+  local major runtime
+  major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+  runtime="libclang-rt-$major-dev"
+  if ! dpkg-query -W -f='${Status}' "$runtime" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "setup: installing $runtime"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$runtime"
   fi
 }
 
