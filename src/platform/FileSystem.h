@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The outcome of a file operation.
 struct TFileResult {
@@ -23,6 +24,9 @@ struct TFileContents {
   bool Ok = true;
   std::string Bytes;
   std::u16string Error;  // when !Ok: the system's text for the failure, never empty
+  // When !Ok: the file is there but held by another program or closed to us (a sharing
+  // violation, access denied), not damaged; it may well read later.
+  bool Locked = false;
 };
 
 class TFileSystem {
@@ -41,6 +45,9 @@ public:
   virtual TFileResult MakeDirectories(const std::filesystem::path& Path) = 0;
   // Renames a file within its folder. Never replaces: fails when To exists.
   virtual TFileResult RenameFile(const std::filesystem::path& From, const std::filesystem::path& To) = 0;
+  // The names (without the folder) of the regular files in Folder, in no particular
+  // order; none when the folder cannot be listed.
+  virtual std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& Folder) = 0;
 };
 
 // The file system of the build (the one implementation linked in).
