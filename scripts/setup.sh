@@ -2,7 +2,7 @@
 # Prepares this machine for Tapwell and builds what is stale.
 # Installs the Debian packages that are missing, fetches pugixml's Debian source for the
 # Windows build, then configures (once) and builds the requested trees under build/.
-#   usage: scripts/setup.sh [host] [win64]
+#   usage: scripts/setup.sh [host] [win64]     (or "packages": only install what is missing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -73,6 +73,7 @@ trees=("$@")
 install_missing_packages
 for tree in "${trees[@]}"; do
   case "$tree" in
+    packages) continue ;;
     host) ;;
     win64) fetch_pugixml_source ;;
     *) echo "setup: unknown build tree '$tree' (host or win64)" >&2; exit 2 ;;
