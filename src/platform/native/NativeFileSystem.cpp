@@ -67,16 +67,23 @@ public:
     TFileContents contents;
     TDescriptor file(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.Valid()) return ReadFailure(errno);
-    char buffer[65536];
+    // Read straight into a string of the file's size; a file that grows meanwhile is
+    // read to its end all the same.
+    struct stat status {};
+    const std::size_t expected = ::fstat(file.Get(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    contents.Bytes.resize(expected + 1);
+    std::size_t done = 0;
     for (;;) {
-      const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+      if (done == contents.Bytes.size()) contents.Bytes.resize(2 * done + 65536);
+      const ssize_t got = ::read(file.Get(), contents.Bytes.data() + done, contents.Bytes.size() - done);
       if (got == 0) break;
       if (got < 0) {
         if (errno == EINTR) continue;
         return ReadFailure(errno);
       }
-      contents.Bytes.append(buffer, static_cast<std::size_t>(got));
+      done += static_cast<std::size_t>(got);
     }
+    contents.Bytes.resize(done);
     return contents;
   }
 
