@@ -26,27 +26,21 @@ std::string Write(const TLanguageTables& Tables) {
 
 std::optional<TLanguageTables> Read(std::string_view Bytes) {
   static const std::array<std::u16string, 1> args{u"/Lang=de"};
-  try {
-    return TLanguageTables::LoadDocument(Bytes, u"Lang.xml", args, u"en");
-  } catch (const ELanguageFileError&) {
-    return std::nullopt;
+  return TLanguageTables::LoadDocument(Bytes, u"Lang.xml", args, u"en");
+}
+
+std::string Difference(const TLanguageTables& A, const TLanguageTables& B) {
+  if (A.Name() != B.Name()) return "the language name";
+  if (A.Count() != B.Count()) return "the item count";
+  for (int32_t i = 0; i < A.Count(); ++i) {
+    if (A.ItemID(i) != B.ItemID(i) || A.ItemText(i) != B.ItemText(i)) return "item " + std::to_string(i);
   }
+  return {};
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::optional<TLanguageTables> first = Read(FuzzInput(Data, Size));
-  if (!first) return 0;
-  const std::string written = Write(*first);
-  const std::optional<TLanguageTables> second = Read(written);
-  if (!second) RoundTripBroken("the written language file does not read\n" + written);
-  if (second->Name() != first->Name()) RoundTripBroken("the language name differs\n" + written);
-  if (second->Count() != first->Count()) RoundTripBroken("the item count differs\n" + written);
-  for (int32_t i = 0; i < first->Count(); ++i) {
-    if (second->ItemID(i) != first->ItemID(i) || second->ItemText(i) != first->ItemText(i)) {
-      RoundTripBroken("item " + std::to_string(i) + " differs\n" + written);
-    }
-  }
+  CheckRoundTrip<ELanguageFileError>(FuzzInput(Data, Size), Read, Write, Difference);
   return 0;
 }

@@ -4,31 +4,16 @@
 #include "RoundTrip.h"
 #include "persistence/XMLProfile.h"
 
-namespace {
-
-std::unique_ptr<THookProfile> Read(std::string_view Bytes) { return ReadProfile(LoadProfileDocument(Bytes).Root()); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  std::unique_ptr<THookProfile> first;
-  try {
-    first = Read(FuzzInput(Data, Size));
-  } catch (const EXMLDocumentError&) {
-    return 0;  // refused with a message: the store keeps such a file aside
-  }
-  if (!first) return 0;
-  const std::string written = WriteProfile(*first).SaveToBytes();
-  std::unique_ptr<THookProfile> second;
-  try {
-    second = Read(written);
-  } catch (const EXMLDocumentError& error) {
-    RoundTripBroken(std::string("the written document does not read: ") + error.what() + "\n" + written);
-  }
-  if (!second) RoundTripBroken("the written document has no version 1");
-  if (const std::string difference = ProfileDifference(*first, *second); !difference.empty()) {
-    RoundTripBroken("read back differs in " + difference + "\n" + written);
-  }
-  if (WriteProfile(*second).SaveToBytes() != written) RoundTripBroken("writing again gives other bytes");
+  CheckRoundTrip<EXMLDocumentError>(
+      FuzzInput(Data, Size), [](std::string_view bytes) { return ReadProfile(LoadProfileDocument(bytes).Root()); },
+      [](const THookProfile& profile) { return WriteProfile(profile).SaveToBytes(); },
+      [](const THookProfile& a, const THookProfile& b) {
+        std::string difference = ProfileDifference(a, b);
+        if (difference.empty() && WriteProfile(a).SaveToBytes() != WriteProfile(b).SaveToBytes()) {
+          difference = "writing again gives other bytes";
+        }
+        return difference;
+      });
   return 0;
 }
