@@ -2,7 +2,9 @@
 // system: 200 profiles of 500 items each, a tenth of the items 8,192-event tracks (about
 // 1.8 GB of profile documents). The baselines read and write the very same bytes through
 // the same file system calls, so the ratios show what the documents themselves cost.
-// Each benchmark runs once: one pass is seconds long.
+// Each benchmark runs once: one pass is seconds long. The goals: loading at most 3 times
+// the raw read (x_baseline <= 3), saving at most 2 times the raw write (x_baseline <= 2),
+// peak memory at most the data's size (peak_x_data <= 1).
 //
 // Peak memory is counted by this program's operator new and by the XML library's allocator,
 // routed through the same count: the most bytes live at once during the pass, above what
@@ -188,9 +190,13 @@ double BaselineReadSeconds = 0;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Beside the time: the data's size, the most memory live at once, and that peak as a
+// share of the data (the goal for loading and saving: at most 1).
 void Report(benchmark::State& state, double peakMB) {
-  state.counters["MB"] = static_cast<double>(World().Bytes) / MB;
+  const double dataMB = static_cast<double>(World().Bytes) / MB;
+  state.counters["MB"] = dataMB;
   state.counters["peak_MB"] = peakMB;
+  state.counters["peak_x_data"] = dataMB > 0 ? peakMB / dataMB : 0;
 }
 
 void BM_StoreBaselineWriteBytes(benchmark::State& state) {

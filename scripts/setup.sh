@@ -2,7 +2,7 @@
 # Prepares this machine for Tapwell and builds what is stale.
 # Installs the Debian packages that are missing, fetches pugixml's Debian source for the
 # Windows build, then configures (once) and builds the requested trees under build/.
-#   usage: scripts/setup.sh [host] [win64]
+#   usage: scripts/setup.sh [host] [win64]     (or "packages": only install what is missing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -16,6 +16,7 @@ install_missing_packages() {
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick librsvg2-bin
     libpugixml-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    libxml2-utils clang
     dpkg-dev xz-utils ca-certificates wixl msitools)
   local missing=() p
   for p in "${wanted[@]}"; do
@@ -25,6 +26,15 @@ install_missing_packages() {
     echo "setup: installing ${missing[*]}"
     as_root apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  # libFuzzer and the sanitizer runtimes of the clang just installed (the package carries
+  # clang's major version in its name).
+  local major runtime
+  major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+  runtime="libclang-rt-$major-dev"
+  if ! dpkg-query -W -f='${Status}' "$runtime" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "setup: installing $runtime"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$runtime"
   fi
 }
 
@@ -88,6 +98,7 @@ trees=("$@")
 install_missing_packages
 for tree in "${trees[@]}"; do
   case "$tree" in
+    packages) continue ;;
     host) ;;
     win64) fetch_pugixml_source ;;
     *) echo "setup: unknown build tree '$tree' (host or win64)" >&2; exit 2 ;;

@@ -45,7 +45,12 @@ std::optional<TUnreadableFile> TConfigureStore::Load(TConfigures& Settings) {
   Settings = TConfigures{};
   const std::filesystem::path path = FilePath();
   if (!FFileSystem.FileExists(path)) return std::nullopt;
-  const TFileContents contents = FFileSystem.ReadWholeFile(path);
+  const TFileContents contents = ReadUnlessLocked(FFileSystem, path, FLockRetry);
+  if (!contents.Ok && contents.Locked) {
+    // Not damaged: kept where it is, never written over, read again at the next start.
+    FLeftInPlace = true;
+    return TUnreadableFile{path, LockedFileReason(contents.Error), {}, {}};
+  }
   std::u16string reason = contents.Error;
   if (contents.Ok) {
     try {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "persistence/ReadRetry.h"
 #include "persistence/UnreadableFile.h"
 #include "persistence/XMLNode.h"
 #include "platform/FileSystem.h"
@@ -99,16 +100,20 @@ public:
 
   // Sets Settings from the file. No file, or a version other than 1: the first-run values,
   // silently. A file that cannot be read: the first-run values, and the file is moved
-  // aside (…".unreadable") so that the save at exit cannot overwrite it; the result says
-  // which file and why, for the caller to tell the user once.
+  // aside (…".unreadable") so that the save at exit cannot overwrite it; a file another
+  // program holds is left where it is and not written at exit. The result says which file
+  // and why, for the caller to tell the user once.
   std::optional<TUnreadableFile> Load(TConfigures& Settings);
   // Replaces the file atomically with Settings, creating the data folder when needed.
   TConfigureSaveResult Save(const TConfigures& Settings) const;
+  // How long a locked file is tried before it is left alone (and the defaults used).
+  void SetLockRetry(const TLockRetry& Retry) { FLockRetry = Retry; }
 
 private:
   TFileSystem& FFileSystem;
   std::filesystem::path FDataDir;
-  bool FLeftInPlace = false;  // unreadable and not moved aside: never written over
+  TLockRetry FLockRetry;
+  bool FLeftInPlace = false;  // locked, or unreadable and not moved aside: never written over
 };
 
 // The recording hotkey's first-run value, F12, which needs the key tables: when the code

@@ -7,6 +7,26 @@
 #include "persistence/XMLGroups.h"
 #include "persistence/XMLProfile.h"
 
+namespace {
+
+std::u16string Text(const std::string& Ascii) { return Utf8ToUtf16(Ascii); }
+
+std::u16string VersionReason(int32_t Version) {
+  return Text("The file's version is " + std::to_string(Version) + ", not 1: this program does not read it.");
+}
+
+// "{…}.xml": the name the store gives a profile file; the identifier it names.
+std::optional<TGUID> ProfileFileID(const std::filesystem::path& Name) {
+  const std::string text = Name.string();
+  TGUID id{};
+  if (text.size() != 42 || !text.ends_with(".xml") || !ParseGUID(std::string_view(text).substr(0, 38), id)) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+}  // namespace
+
 bool ProfileExists(const THookProfileList& List, const TGUID& ID) {
   return std::any_of(List.FList.begin(), List.FList.end(), [&](const auto& profile) { return profile->m_ID == ID; });
 }
@@ -25,13 +45,16 @@ std::filesystem::path TProfileStore::ProfileFilePath(const TGUID& ID) const {
 TProfileFileResult TProfileStore::LoadProfileFile(const std::filesystem::path& Path) const {
   TProfileFileResult result;
   if (!FFileSystem.FileExists(Path)) return result;
-  const TFileContents contents = FFileSystem.ReadWholeFile(Path);
+  const TFileContents contents = ReadUnlessLocked(FFileSystem, Path, FLockRetry);
   if (!contents.Ok) {
     result.Error = contents.Error;
+    result.Locked = contents.Locked;
     return result;
   }
   try {
-    result.Profile = ReadProfile(LoadProfileDocument(contents.Bytes).Root());
+    const TXMLProfileDocument document = LoadProfileDocument(contents.Bytes);
+    result.Profile = ReadProfile(document.Root());
+    if (!result.Profile) result.OtherVersion = document.Root().Version();
   } catch (const EXMLDocumentError& error) {
     result.Error = DescribeXMLError(error, contents.Bytes);
     return result;
@@ -46,55 +69,126 @@ TFileResult TProfileStore::SaveProfileFile(const THookProfile& Profile, const st
 
 TProfileLoadReport TProfileStore::LoadAllProfiles(THookProfileList& List) {
   TProfileLoadReport report;
-  const std::filesystem::path indexPath = IndexPath();
-  if (!FFileSystem.FileExists(indexPath)) return report;
+  if (std::optional<std::vector<TGUID>> ids = ReadIndex(report)) {
+    FIndexOrder = std::move(*ids);
+    std::vector<TGUID> seen;
+    for (const TGUID& id : FIndexOrder) {
+      // A repeated entry names the same file again: once is enough.
+      if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+      seen.push_back(id);
+      LoadListedProfile(List, id, ProfileFilePath(id), report);
+    }
+    // An index without the default profile would otherwise have its file written over by
+    // a fresh default profile at exit.
+    if (std::find(seen.begin(), seen.end(), DefaultProfileID) == seen.end()) {
+      LoadListedProfile(List, DefaultProfileID, ProfileFilePath(DefaultProfileID), report);
+    }
+  } else {
+    RebuildFromFolder(List, report);
+  }
+  return report;
+}
 
-  const TFileContents contents = FFileSystem.ReadWholeFile(indexPath);
-  std::u16string reason = contents.Ok ? std::u16string() : contents.Error;
-  std::optional<std::vector<TGUID>> ids;
+std::optional<std::vector<TGUID>> TProfileStore::ReadIndex(TProfileLoadReport& Report) {
+  const std::filesystem::path path = IndexPath();
+  if (!FFileSystem.FileExists(path)) return std::nullopt;
+  const TFileContents contents = ReadUnlessLocked(FFileSystem, path, FLockRetry);
+  if (!contents.Ok && contents.Locked) {
+    // Written at exit it would list only this run's profiles; the next start reads it.
+    FIndexLeftInPlace = true;
+    Report.Unreadable.push_back({path, LockedFileReason(contents.Error), {}, {}});
+    return std::nullopt;
+  }
+  std::u16string reason = contents.Error;
+  std::string suffix = ".unreadable";
   if (contents.Ok) {
     try {
-      ids = ReadGroups(LoadGroupsDocument(contents.Bytes).Root());
+      const TXMLGroupsDocument document = LoadGroupsDocument(contents.Bytes);
+      if (std::optional<std::vector<TGUID>> ids = ReadGroups(document.Root())) return ids;
+      reason = VersionReason(document.Root().Version());
+      suffix = ".other-version";
     } catch (const EXMLDocumentError& error) {
       reason = DescribeXMLError(error, contents.Bytes);
     }
   }
-  if (!reason.empty()) {
-    // The index is written anew at exit and would then list only what could be read.
-    // Moved aside under a name that says why, it keeps the identifiers it listed, in
-    // their order, so the user can recover those profiles.
-    FIndexLeftInPlace = !KeepAside(indexPath, std::move(reason), report);
-    // No profile is listed now, yet the default profile's file is still there under its
-    // fixed name, and the new empty default profile would be written over it at exit.
-    // Reading it keeps it.
-    LoadListedProfile(List, DefaultProfileID, report);
-    return report;
-  }
-  if (!ids) return report;  // version not 1: ignored, a new index is written at exit
-  for (const TGUID& id : *ids) LoadListedProfile(List, id, report);
-  return report;
+  // The index is written anew at exit. Moved aside under a name that says why, the old
+  // one keeps the identifiers it listed, in their order.
+  Report.Unreadable.push_back(KeepFileAside(FFileSystem, path, std::move(reason), suffix));
+  FIndexLeftInPlace = Report.Unreadable.back().KeptAs.empty();
+  return std::nullopt;
 }
 
-void TProfileStore::LoadListedProfile(THookProfileList& List, const TGUID& ID, TProfileLoadReport& Report) {
-  const std::filesystem::path path = ProfileFilePath(ID);
-  TProfileFileResult file = LoadProfileFile(path);
-  if (file.Profile) {
-    List.Append(std::move(file.Profile));
-    return;
+void TProfileStore::LoadListedProfile(THookProfileList& List, const TGUID& ID, const std::filesystem::path& Path,
+                                      TProfileLoadReport& Report) {
+  TProfileFileResult file = LoadProfileFile(Path);
+  if (file.Locked) return LeaveInPlace(ID, Path, LockedFileReason(file.Error), Report);
+  // Moved aside, an unreadable file cannot be written over at exit, neither by a new
+  // default profile nor by an imported profile with the same identifier.
+  if (!file.Error.empty()) return KeepAside(ID, Path, std::move(file.Error), ".unreadable", Report);
+  if (file.OtherVersion) {
+    // A later program's file stays for that program; only the default profile's name is
+    // needed now, by the fresh default profile that takes its place.
+    if (ID == DefaultProfileID) return KeepAside(ID, Path, VersionReason(*file.OtherVersion), ".other-version", Report);
+    return LeaveInPlace(ID, Path, VersionReason(*file.OtherVersion), Report);
   }
-  if (file.Error.empty()) return;  // missing, or not version 1: skipped without a word
-  // Moved aside, the file cannot be written over at exit, neither by a new default
-  // profile nor by an imported profile with the same identifier.
-  if (!KeepAside(path, std::move(file.Error), Report)) FProfilesLeftInPlace.push_back(ID);
-  // A new default profile stands in for an unreadable one, at the place the index gave
-  // it: the default-profile rule then judges the index's order, and the profiles that
-  // could be read are kept.
-  if (ID == DefaultProfileID) List.Append(NewDefaultProfile({}));
+  if (!file.Profile) return;  // no file: nothing to keep
+  if (ProfileExists(List, file.Profile->m_ID)) {
+    // Both would be saved to one file at exit. The first stays; this file is kept.
+    const std::string reason = "The file holds the identifier " + FormatGUID(file.Profile->m_ID) +
+                               " of a profile read before it; it is kept aside.";
+    return KeepAside(file.Profile->m_ID, Path, Text(reason), ".duplicate", Report);
+  }
+  List.Append(std::move(file.Profile));
 }
 
-bool TProfileStore::KeepAside(const std::filesystem::path& Path, std::u16string Reason, TProfileLoadReport& Report) {
-  Report.Unreadable.push_back(KeepFileAside(FFileSystem, Path, std::move(Reason)));
-  return !Report.Unreadable.back().KeptAs.empty();
+void TProfileStore::RebuildFromFolder(THookProfileList& List, TProfileLoadReport& Report) {
+  std::vector<std::filesystem::path> names = FFileSystem.ListFiles(FDataDir);
+  // The first of two files with one identifier is kept: the order must not be the
+  // folder's whim.
+  std::sort(names.begin(), names.end());
+  THookProfileList found;
+  for (const std::filesystem::path& name : names) {
+    if (const std::optional<TGUID> id = ProfileFileID(name)) LoadListedProfile(found, *id, FDataDir / name, Report);
+  }
+  std::stable_sort(found.FList.begin(), found.FList.end(), [](const auto& a, const auto& b) {
+    const bool aDefault = a->m_ID == DefaultProfileID, bDefault = b->m_ID == DefaultProfileID;
+    if (aDefault != bDefault) return bDefault;
+    if (a->m_Name != b->m_Name) return a->m_Name < b->m_Name;
+    return FormatGUID(a->m_ID) < FormatGUID(b->m_ID);
+  });
+  for (auto& profile : found.FList) List.Append(std::move(profile));
+}
+
+void TProfileStore::KeepAside(const TGUID& ID, const std::filesystem::path& Path, std::u16string Reason,
+                              const std::string& Suffix, TProfileLoadReport& Report) {
+  Report.Unreadable.push_back(KeepFileAside(FFileSystem, Path, std::move(Reason), Suffix));
+  if (Report.Unreadable.back().KeptAs.empty()) FLeftInPlace.push_back({ID, Path});
+}
+
+void TProfileStore::LeaveInPlace(const TGUID& ID, const std::filesystem::path& Path, std::u16string Reason,
+                                 TProfileLoadReport& Report) {
+  Report.Unreadable.push_back({Path, std::move(Reason), {}, {}});
+  FLeftInPlace.push_back({ID, Path});
+}
+
+bool TProfileStore::IsLeftInPlace(const std::filesystem::path& Path) const {
+  return std::any_of(FLeftInPlace.begin(), FLeftInPlace.end(), [&](const TLeftInPlace& file) { return file.Path == Path; });
+}
+
+// A profile whose file was left in place stays listed, so that the next start tries it
+// again: after the profile the index had before it, or else before the default profile
+// (which stays last).
+void TProfileStore::ListAgain(std::vector<TGUID>& IDs, const TGUID& ID) const {
+  const auto has = [&](const TGUID& id) { return std::find(IDs.begin(), IDs.end(), id) != IDs.end(); };
+  if (has(ID)) return;
+  auto at = IDs.empty() ? IDs.end() : IDs.end() - 1;
+  const auto listed = std::find(FIndexOrder.begin(), FIndexOrder.end(), ID);
+  if (listed != FIndexOrder.end()) {
+    const auto before = std::find_if(std::make_reverse_iterator(listed), FIndexOrder.rend(), has);
+    at = before == FIndexOrder.rend() ? IDs.begin() : std::find(IDs.begin(), IDs.end(), *before) + 1;
+  }
+  if (at == IDs.end() && !IDs.empty() && IDs.back() == DefaultProfileID) --at;
+  IDs.insert(at, ID);
 }
 
 std::unique_ptr<THookProfile> TProfileStore::NewDefaultProfile(const std::u16string& Name) const {
@@ -106,10 +200,17 @@ std::unique_ptr<THookProfile> TProfileStore::NewDefaultProfile(const std::u16str
 }
 
 void TProfileStore::EnsureDefaultProfile(THookProfileList& List, const std::u16string& DefaultName) const {
-  if (List.FCount > 0 && List.Get(List.FCount - 1).m_ID != DefaultProfileID) List.Clear();
+  auto& profiles = List.FList;
+  const auto found = std::find_if(profiles.begin(), profiles.end(),
+                                  [](const auto& profile) { return profile->m_ID == DefaultProfileID; });
+  if (found == profiles.end()) {
+    List.Append(NewDefaultProfile(DefaultName));
+    return;
+  }
+  std::rotate(found, found + 1, profiles.end());
+  for (int32_t i = 0; i < List.FCount; ++i) profiles[static_cast<std::size_t>(i)]->m_Index = i;
   // The stored name is not used: the default profile is named in the language of this run.
-  if (List.FCount > 0) List.Get(List.FCount - 1).m_Name = DefaultName;
-  else List.Append(NewDefaultProfile(DefaultName));
+  profiles.back()->m_Name = DefaultName;
 }
 
 TProfileSaveReport TProfileStore::SaveAllProfiles(const THookProfileList& List) const {
@@ -118,14 +219,15 @@ TProfileSaveReport TProfileStore::SaveAllProfiles(const THookProfileList& List) 
     report.Failed.push_back({FDataDir, std::move(made.Error)});
     return report;
   }
-  const auto leftInPlace = [&](const TGUID& id) {
-    return std::find(FProfilesLeftInPlace.begin(), FProfilesLeftInPlace.end(), id) != FProfilesLeftInPlace.end();
-  };
   std::vector<TGUID> ids;
   for (const auto& profile : List.FList) {
-    ids.push_back(profile->m_ID);
     const std::filesystem::path path = ProfileFilePath(profile->m_ID);
-    if (leftInPlace(profile->m_ID)) {
+    if (std::find(ids.begin(), ids.end(), profile->m_ID) != ids.end()) {
+      report.Failed.push_back({path, Text("Another profile of the list has the same identifier and was saved there.")});
+      continue;
+    }
+    ids.push_back(profile->m_ID);
+    if (IsLeftInPlace(path)) {
       report.Unwritten.push_back(path);
       continue;
     }
@@ -133,11 +235,7 @@ TProfileSaveReport TProfileStore::SaveAllProfiles(const THookProfileList& List) 
       report.Failed.push_back({path, std::move(saved.Error)});
     }
   }
-  // A profile whose file could be neither read nor moved aside stays listed, before the
-  // default profile (which stays last), so that the next start tries it again.
-  for (const TGUID& id : FProfilesLeftInPlace) {
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.insert(ids.empty() ? ids.end() : ids.end() - 1, id);
-  }
+  for (const TLeftInPlace& file : FLeftInPlace) ListAgain(ids, file.ID);
   if (FIndexLeftInPlace) {
     report.Unwritten.push_back(IndexPath());
     return report;

@@ -16,15 +16,16 @@ struct TUnreadableFile {
   std::u16string KeepError;      // why it could not be moved (it then stays in place, never written over)
 };
 
-// Moves the file at Path to Path + ".unreadable". A file kept aside by an earlier start is
-// never replaced: the next free name (".unreadable-2", …) is used.
+// Moves the file at Path to Path + Suffix (".unreadable", or a word that says why it is
+// kept). A file kept aside by an earlier start is never replaced: the next free name
+// (".unreadable-2", …) is used.
 inline TUnreadableFile KeepFileAside(TFileSystem& FileSystem, const std::filesystem::path& Path,
-                                     std::u16string Reason) {
+                                     std::u16string Reason, const std::string& Suffix = ".unreadable") {
   TUnreadableFile entry{Path, std::move(Reason), {}, {}};
   std::filesystem::path target;
   for (int number = 1; number <= 1000; ++number) {
     std::filesystem::path candidate = Path;
-    candidate += number == 1 ? std::string(".unreadable") : ".unreadable-" + std::to_string(number);
+    candidate += number == 1 ? Suffix : Suffix + "-" + std::to_string(number);
     if (!FileSystem.FileExists(candidate)) {
       target = std::move(candidate);
       break;

@@ -281,10 +281,25 @@ inline void NewXMLDocument(pugi::xml_document& Document, const char* RootName) {
 }
 
 // The document's text in UTF-8 without a byte-order mark, indented by two spaces.
+//
+// A carriage return in element text is written as the reference "&#13;": every other
+// conforming XML reader folds a raw CR LF to LF (and a lone CR to LF), so a typed text
+// would lose its Enter keys there. pugixml writes a raw CR only inside text (attributes
+// get the reference already, and indentation uses LF), so replacing every CR byte of its
+// output is exact. Old files with a raw CR still read alike: our reader keeps line ends.
 inline std::string SaveXMLDocument(const pugi::xml_document& Document) {
   struct TStringWriter : pugi::xml_writer {
     std::string Text;
-    void write(const void* data, std::size_t size) override { Text.append(static_cast<const char*>(data), size); }
+    void write(const void* data, std::size_t size) override {
+      const std::string_view chunk(static_cast<const char*>(data), size);
+      for (std::size_t start = 0; start < chunk.size();) {
+        const std::size_t cr = chunk.find('\r', start);
+        Text.append(chunk.substr(start, cr == std::string_view::npos ? std::string_view::npos : cr - start));
+        if (cr == std::string_view::npos) break;
+        Text.append("&#13;");
+        start = cr + 1;
+      }
+    }
   } writer;
   Document.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
   return std::move(writer.Text);

@@ -10,17 +10,46 @@ static_assert(sizeof(TInputData) == 11, "the file stores the packed 11-byte reco
 
 bool HasInputs(int32_t Kind) { return Kind == 1 || Kind == 4; }
 
+// The text form in any character type: two units per byte, low four bits first.
+template <typename TChar>
+std::basic_string<TChar> EncodeUnits(const TCommandInput& Input) {
+  const std::size_t count = std::min(static_cast<std::size_t>(std::max(Input.FCount, 0)), Input.FList.size());
+  const uint8_t* bytes = Input.GetBytes();
+  std::basic_string<TChar> text(count * CharsPerRecord, TChar());
+  for (std::size_t i = 0; i < count * sizeof(TInputData); ++i) {
+    text[2 * i] = static_cast<TChar>(Alphabet[bytes[i] & 15]);
+    text[2 * i + 1] = static_cast<TChar>(Alphabet[bytes[i] >> 4]);
+  }
+  return text;
+}
+
+// Only the low four bits of each unit count; see DecodeInputData.
+template <typename TChar>
+bool DecodeUnits(std::basic_string_view<TChar> Data, int32_t Count, TCommandInput& Input) {
+  // Checked before anything is allocated, so a huge Count in a damaged file costs nothing.
+  if (Count < 0 || Data.size() != static_cast<std::size_t>(Count) * CharsPerRecord) return false;
+  uint8_t* bytes = Input.AllocItems(Count);
+  for (std::size_t i = 0; i < Data.size() / 2; ++i) {
+    bytes[i] = static_cast<uint8_t>((Data[2 * i + 1] & 15) << 4 | (Data[2 * i] & 15));
+  }
+  return true;
+}
+
 // A Data text that does not hold exactly Count records fails the whole document rather
 // than dropping or cutting the item: a cut list would be written back at exit as if it
 // were whole, and the events lost without a word. Failing keeps the file as it is and
 // tells the user where it went wrong.
 void ReadInputs(const TXMLInputsType& View, TCommandInput& Input) {
   const int32_t count = View.Count();
-  const std::u16string data = View.Data();
-  if (DecodeInputData(data, count, Input)) return;
+  const std::string_view text = View.DataText();
+  // ASCII text is its own UTF-16: each byte is the unit it would become.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  std::size_t units = text.size();
+  if (ascii ? DecodeUnits(text, count, Input) : DecodeInputData(Utf8ToUtf16(text), count, Input)) return;
+  if (!ascii) units = Utf8ToUtf16(text).size();
   const pugi::xml_node dataNode = View.Node().child("Data");
   const std::ptrdiff_t offset = dataNode ? dataNode.offset_debug() : View.Node().offset_debug();
-  throw EXMLDocumentError("Data: " + std::to_string(data.size()) + " characters do not hold the " +
+  throw EXMLDocumentError("Data: " + std::to_string(units) + " characters do not hold the " +
                               std::to_string(count) + " event records Count gives (22 characters each)",
                           offset);
 }
@@ -76,7 +105,7 @@ void WriteItem(const THookItem& Item, TXMLCommandType View) {
   if (HasInputs(command.m_Type)) {
     TXMLInputsType inputs = View.MakeInputs();
     inputs.SetCount(command.m_Input ? command.m_Input->FCount : 0);
-    inputs.SetData(command.m_Input ? EncodeInputData(*command.m_Input) : std::u16string());
+    inputs.SetDataText(command.m_Input ? EncodeUnits<char>(*command.m_Input) : std::string());
   } else if (command.m_Type == 3) {
     const TCommandText empty{false, 0, {}};
     const TCommandText& payload = command.m_Text ? *command.m_Text : empty;
@@ -122,24 +151,8 @@ TXMLProfileDocument WriteProfile(const THookProfile& Profile) {
   return document;
 }
 
-std::u16string EncodeInputData(const TCommandInput& Input) {
-  const std::size_t count = std::min(static_cast<std::size_t>(std::max(Input.FCount, 0)), Input.FList.size());
-  const uint8_t* bytes = Input.GetBytes();
-  std::u16string text;
-  text.reserve(count * CharsPerRecord);
-  for (std::size_t i = 0; i < count * sizeof(TInputData); ++i) {
-    text.push_back(Alphabet[bytes[i] & 15]);
-    text.push_back(Alphabet[bytes[i] >> 4]);
-  }
-  return text;
-}
+std::u16string EncodeInputData(const TCommandInput& Input) { return EncodeUnits<char16_t>(Input); }
 
 bool DecodeInputData(std::u16string_view Data, int32_t Count, TCommandInput& Input) {
-  // Checked before anything is allocated, so a huge Count in a damaged file costs nothing.
-  if (Count < 0 || Data.size() != static_cast<std::size_t>(Count) * CharsPerRecord) return false;
-  uint8_t* bytes = Input.AllocItems(Count);
-  for (std::size_t i = 0; i < Data.size() / 2; ++i) {
-    bytes[i] = static_cast<uint8_t>((Data[2 * i + 1] & 15) << 4 | (Data[2 * i] & 15));
-  }
-  return true;
+  return DecodeUnits(Data, Count, Input);
 }

@@ -27,6 +27,10 @@ public:
   void SetCount(int32_t Value) { WriteChild("Count", Value); }
   std::u16string Data() const { return ReadChild<std::u16string>("Data"); }
   void SetData(const std::u16string& Value) { WriteChild("Data", Value); }
+  // The same text as it stands in the document (UTF-8): event lists are long and their
+  // alphabet is ASCII, so they need not pass through UTF-16.
+  std::string_view DataText() const { return FNode.child("Data").text().get(); }
+  void SetDataText(const std::string& Value) { MakeChild("Data").text().set(Value.c_str()); }
 };
 
 // <Text>: text typing.

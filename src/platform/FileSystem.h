@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The outcome of a file operation.
 struct TFileResult {
@@ -23,6 +24,9 @@ struct TFileContents {
   bool Ok = true;
   std::string Bytes;
   std::u16string Error;  // when !Ok: the system's text for the failure, never empty
+  // When !Ok: the file is there but held by another program or closed to us (a sharing
+  // violation, access denied), not damaged; it may well read later.
+  bool Locked = false;
 };
 
 class TFileSystem {
@@ -41,6 +45,9 @@ public:
   virtual TFileResult MakeDirectories(const std::filesystem::path& Path) = 0;
   // Renames a file within its folder. Never replaces: fails when To exists.
   virtual TFileResult RenameFile(const std::filesystem::path& From, const std::filesystem::path& To) = 0;
+  // The names (without the folder) of the regular files in Folder, in no particular
+  // order; none when the folder cannot be listed.
+  virtual std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& Folder) = 0;
 };
 
 // The file system of the build (the one implementation linked in).
@@ -50,18 +57,21 @@ std::unique_ptr<TFileSystem> CreateFileSystem();
 // program's text is UTF-16. Malformed input never fails: an invalid UTF-8 sequence or an
 // unpaired surrogate becomes U+FFFD, so a damaged file still reads as far as it can.
 inline std::u16string Utf8ToUtf16(std::string_view Text) {
-  std::u16string result;
-  result.reserve(Text.size());
+  // Never more units than bytes: written in place, then cut to size.
+  std::u16string result(Text.size(), u'\0');
+  char16_t* out = result.data();
   const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(Text[i]); };
   std::size_t i = 0;
   while (i < Text.size()) {
     const uint8_t lead = byte(i);
+    if (lead < 0x80) {
+      *out++ = lead;
+      ++i;
+      continue;
+    }
     uint32_t code = 0;
     std::size_t length = 0;
-    if (lead < 0x80) {
-      code = lead;
-      length = 1;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
+    if (lead >= 0xC2 && lead < 0xE0) {
       code = lead & 0x1Fu;
       length = 2;
     } else if (lead >= 0xE0 && lead < 0xF0) {
@@ -80,47 +90,53 @@ inline std::u16string Utf8ToUtf16(std::string_view Text) {
     static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     valid = valid && code >= Smallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
     if (!valid) {
-      result.push_back(u'\uFFFD');
+      *out++ = u'\uFFFD';
       ++i;
       continue;
     }
     if (code >= 0x10000) {
       code -= 0x10000;
-      result.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      result.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+      *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     } else {
-      result.push_back(static_cast<char16_t>(code));
+      *out++ = static_cast<char16_t>(code);
     }
     i += length;
   }
+  result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }
 
 inline std::string Utf16ToUtf8(std::u16string_view Text) {
-  std::string result;
-  result.reserve(Text.size());
+  // At most three bytes a unit (a pair of two gives four): written in place, then cut.
+  std::string result(3 * Text.size(), '\0');
+  char* out = result.data();
+  const auto put = [&out](uint32_t value) { *out++ = static_cast<char>(value); };
   for (std::size_t i = 0; i < Text.size(); ++i) {
     uint32_t code = Text[i];
+    if (code < 0x80) {
+      put(code);
+      continue;
+    }
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
       code = 0x10000 + ((code - 0xD800) << 10) + (Text[++i] - 0xDC00);
     } else if (code >= 0xD800 && code <= 0xDFFF) {
       code = 0xFFFD;
     }
-    if (code < 0x80) {
-      result.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      result.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      result.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    if (code < 0x800) {
+      put(0xC0 | (code >> 6));
+      put(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-      result.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      result.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      result.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+      put(0xE0 | (code >> 12));
+      put(0x80 | ((code >> 6) & 0x3F));
+      put(0x80 | (code & 0x3F));
     } else {
-      result.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      result.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      result.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      result.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+      put(0xF0 | (code >> 18));
+      put(0x80 | ((code >> 12) & 0x3F));
+      put(0x80 | ((code >> 6) & 0x3F));
+      put(0x80 | (code & 0x3F));
     }
   }
+  result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }

@@ -94,7 +94,9 @@ TLanguageTables TLanguageTables::LoadDocument(std::string_view document, const s
                                               std::span<const std::u16string> args,
                                               std::u16string_view systemLanguage) {
   pugi::xml_document xml;
-  const pugi::xml_parse_result parsed = xml.load_buffer(document.data(), document.size());
+  // A text of blanks only (written as references, "&#32;") is a text like any other.
+  const pugi::xml_parse_result parsed =
+      xml.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!parsed) Fail(fileName, std::string(parsed.description()) + " at " + ErrorPosition(document, parsed.offset));
   const pugi::xml_node root = xml.document_element();
   if (std::string_view(root.name()) != LanguagesTag) {

@@ -46,6 +46,9 @@ public:
   // The chosen Language's Name (the help pages are looked up by it).
   const std::u16string& Name() const { return m_Name; }
   int32_t Count() const { return static_cast<int32_t>(m_IDs.size()); }
+  // Item Index (0 … Count - 1) in file order.
+  const std::u16string& ItemID(int32_t Index) const { return m_IDs.at(static_cast<size_t>(Index)); }
+  const std::u16string& ItemText(int32_t Index) const { return m_Texts.at(static_cast<size_t>(Index)); }
 
   // The text of the first item with exactly this ID. Throws ETextNotFound.
   const std::u16string& LookupText(std::u16string_view id) const;

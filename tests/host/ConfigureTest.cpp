@@ -138,7 +138,11 @@ class TFailingFileSystem final : public TFileSystem {
 public:
   explicit TFailingFileSystem(TFileSystem& real) : FReal(real) {}
   bool FileExists(const fs::path& path) override { return FReal.FileExists(path); }
-  TFileContents ReadWholeFile(const fs::path& path) override { return FReal.ReadWholeFile(path); }
+  TFileContents ReadWholeFile(const fs::path& path) override {
+    ++m_Reads;
+    if (m_Locked) return {false, {}, u"The process cannot access the file because it is being used by another process.", true};
+    return FReal.ReadWholeFile(path);
+  }
   TFileResult WriteFileAtomically(const fs::path& path, std::string_view bytes) override {
     ++m_Writes;
     return m_FailWrites ? TFileResult::Failure(u"No space left on device") : FReal.WriteFileAtomically(path, bytes);
@@ -147,14 +151,37 @@ public:
   TFileResult RenameFile(const fs::path& from, const fs::path& to) override {
     return m_FailRenames ? TFileResult::Failure(u"Access is denied.") : FReal.RenameFile(from, to);
   }
+  std::vector<fs::path> ListFiles(const fs::path& folder) override { return FReal.ListFiles(folder); }
 
   bool m_FailWrites = false;
   bool m_FailRenames = false;
+  bool m_Locked = false;
   int m_Writes = 0;
+  int m_Reads = 0;
 
 private:
   TFileSystem& FReal;
 };
+
+TEST_F(ConfigureFile, LockedFileGivesTheDefaultsAndIsLeftAsItIs) {
+  TFailingFileSystem fileSystem(*m_FileSystem);
+  Write("Configures.xml", WriteConfigures(TConfigures{.Tray = false}).SaveToBytes());
+  fileSystem.m_Locked = true;
+  TConfigureStore store(fileSystem, m_Dir);
+  store.SetLockRetry({4, std::chrono::milliseconds(0)});
+  TConfigures settings;
+  const std::optional<TUnreadableFile> locked = store.Load(settings);
+  EXPECT_EQ(fileSystem.m_Reads, 4);
+  EXPECT_EQ(settings, TConfigures{});
+  ASSERT_TRUE(locked);
+  EXPECT_THAT(Narrow(locked->Reason), HasSubstr("being used by another process"));
+  EXPECT_TRUE(locked->KeptAs.empty());
+  EXPECT_TRUE(locked->KeepError.empty());
+
+  EXPECT_FALSE(store.Save(settings).Written);
+  EXPECT_EQ(fileSystem.m_Writes, 0);
+  EXPECT_THAT(Files(), ElementsAre("Configures.xml"));
+}
 
 TEST_F(ConfigureFile, UnreadableFileThatCannotBeMovedIsNeverWrittenOver) {
   TFailingFileSystem fileSystem(*m_FileSystem);

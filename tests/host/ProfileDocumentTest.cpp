@@ -7,85 +7,14 @@
 #include <limits>
 #include <string>
 
+#include "ProfileFixtures.h"
 #include "persistence/XMLGroups.h"
 
 namespace {
 
 using testing::HasSubstr;
 
-constexpr TGUID ProfileA{0x0123ABCD, 0x4567, 0x89EF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}};
 constexpr TGUID ProfileB{0xFFFFFFFF, 0x0000, 0xA0A0, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xFF}};
-
-TInputData Event(uint32_t time, uint16_t message, uint8_t type, uint16_t scanCode, uint8_t virtualKey,
-                 uint8_t flags) {
-  TInputData event{};
-  event.m_Time = time;
-  event.m_Message = message;
-  event.m_Type = type;
-  event.m_ScanCode = scanCode;
-  event.m_VirtualKey = virtualKey;
-  event.m_KeyboardFlags = flags;
-  return event;
-}
-
-THookItem& AddItem(THookProfile& profile, int32_t kind) {
-  auto item = std::make_unique<THookItem>();
-  item->m_Command.m_Type = kind;
-  THookItem& added = *item;
-  profile.m_Items.Add(std::move(item));
-  return added;
-}
-
-// One item of every command kind, each field away from its default, and the awkward
-// values of every form: top-bit codes, markup and line breaks in text, characters
-// outside the basic plane, a text of blanks only.
-std::unique_ptr<THookProfile> EveryKindProfile() {
-  auto profile = std::make_unique<THookProfile>();
-  profile->m_ID = ProfileA;
-  profile->m_Name = u"Spiele & <Tests> \u00FC \U0001F3AE";
-  profile->m_Applications = {u"C:\\Games\\game.exe", u"D:\\Tools\\ed it.exe"};
-  profile->RebuildFileNames();
-
-  THookItem& single = AddItem(*profile, 0);
-  single.m_Name = u"  padded  ";
-  single.m_Enabled = false;
-  single.m_Repeat = 2;
-  single.m_Delay = -5;
-  single.m_Mode = 2;
-  single.m_Hotkey = 0x80000002;
-  single.m_Command.m_Data = 0x80F001FF;
-
-  THookItem& multi = AddItem(*profile, 1);
-  multi.m_Hotkey = 0x0021E021;
-  multi.m_Command.m_Input = std::make_unique<TCommandInput>();
-  multi.m_Command.m_Input->Add(Event(0xFFFFFFFF, 0xFFFF, 0xFF, 0xFFFF, 0xFF, 0xFF));
-  multi.m_Command.m_Input->Add(Event(120, 0x0201, 1, 0x3C10, 0xA5, 0x02));
-
-  AddItem(*profile, 2).m_Command.m_Data = 9;
-
-  THookItem& text = AddItem(*profile, 3);
-  text.m_Command.m_Text = std::make_unique<TCommandText>();
-  text.m_Command.m_Text->m_DelayChar = true;
-  text.m_Command.m_Text->m_Delay = 0xFFFFFFF0;
-  text.m_Command.m_Text->m_Text = u"  line one\r\nline two <&> \"'\t\U0001F600  ";
-
-  THookItem& blanks = AddItem(*profile, 3);
-  blanks.m_Command.m_Text = std::make_unique<TCommandText>();
-  blanks.m_Command.m_Text->m_Text = u"   ";
-
-  THookItem& track = AddItem(*profile, 4);
-  track.m_Command.m_Input = std::make_unique<TCommandInput>();
-
-  THookItem& shortcut = AddItem(*profile, 5);
-  shortcut.m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
-  shortcut.m_Command.m_ShortCut->m_Application = u"\"C:\\Program Files\\x.exe\" /a <b>";
-  shortcut.m_Command.m_ShortCut->m_Directory = u"C:\\Work & Play";
-
-  AddItem(*profile, 6).m_Command.m_Data = 13;
-  AddItem(*profile, 7).m_Command.m_Data = 11;
-  AddItem(*profile, 8);
-  return profile;
-}
 
 void ExpectSameEvents(const TCommandInput& actual, const TCommandInput& expected) {
   ASSERT_EQ(actual.FCount, expected.FCount);
@@ -95,38 +24,7 @@ void ExpectSameEvents(const TCommandInput& actual, const TCommandInput& expected
 }
 
 void ExpectSameProfile(const THookProfile& actual, const THookProfile& expected) {
-  EXPECT_EQ(actual.m_ID, expected.m_ID);
-  EXPECT_EQ(actual.m_Name, expected.m_Name);
-  EXPECT_EQ(actual.m_Applications, expected.m_Applications);
-  EXPECT_EQ(actual.m_FileNames, expected.m_FileNames);
-  ASSERT_EQ(actual.m_Items.FCount, expected.m_Items.FCount);
-  for (int32_t i = 0; i < expected.m_Items.FCount; ++i) {
-    SCOPED_TRACE("item " + std::to_string(i));
-    const THookItem& a = actual.Get(i);
-    const THookItem& e = expected.Get(i);
-    EXPECT_EQ(a.m_Index, i);
-    EXPECT_EQ(a.m_Name, e.m_Name);
-    EXPECT_EQ(a.m_Enabled, e.m_Enabled);
-    EXPECT_EQ(a.m_Repeat, e.m_Repeat);
-    EXPECT_EQ(a.m_Delay, e.m_Delay);
-    EXPECT_EQ(a.m_Hotkey.m_Value, e.m_Hotkey.m_Value);
-    EXPECT_EQ(a.m_Mode, e.m_Mode);
-    EXPECT_EQ(a.m_Command.m_Type, e.m_Command.m_Type);
-    EXPECT_EQ(a.m_Command.m_Data, e.m_Command.m_Data);
-    ASSERT_EQ(a.m_Command.m_Input != nullptr, e.m_Command.m_Input != nullptr);
-    if (e.m_Command.m_Input) ExpectSameEvents(*a.m_Command.m_Input, *e.m_Command.m_Input);
-    ASSERT_EQ(a.m_Command.m_Text != nullptr, e.m_Command.m_Text != nullptr);
-    if (e.m_Command.m_Text) {
-      EXPECT_EQ(a.m_Command.m_Text->m_DelayChar, e.m_Command.m_Text->m_DelayChar);
-      EXPECT_EQ(a.m_Command.m_Text->m_Delay, e.m_Command.m_Text->m_Delay);
-      EXPECT_EQ(a.m_Command.m_Text->m_Text, e.m_Command.m_Text->m_Text);
-    }
-    ASSERT_EQ(a.m_Command.m_ShortCut != nullptr, e.m_Command.m_ShortCut != nullptr);
-    if (e.m_Command.m_ShortCut) {
-      EXPECT_EQ(a.m_Command.m_ShortCut->m_Application, e.m_Command.m_ShortCut->m_Application);
-      EXPECT_EQ(a.m_Command.m_ShortCut->m_Directory, e.m_Command.m_ShortCut->m_Directory);
-    }
-  }
+  EXPECT_EQ(ProfileDifference(actual, expected), "");
 }
 
 std::unique_ptr<THookProfile> ReadText(std::string_view text) {

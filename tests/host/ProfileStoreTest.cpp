@@ -113,39 +113,33 @@ TEST_F(ProfileStoreTest, KeepsTheIndexOrderAndNamesTheDefaultProfileInTheCurrent
   EXPECT_EQ(Read(FileName(ProfileA)), fileOfA);
 }
 
-TEST_F(ProfileStoreTest, DefaultProfileNotLastDropsTheOthersButNotTheirFiles) {
-  WriteProfileFile(DefaultProfileID, u"D");
+TEST_F(ProfileStoreTest, DefaultProfileNotLastIsMovedLastAndTheOthersStay) {
+  WriteProfileFile(DefaultProfileID, u"D", 1);
   WriteProfileFile(ProfileA, u"A");
-  WriteIndex({DefaultProfileID, ProfileA});
-  const std::string fileOfA = Read(FileName(ProfileA));
+  WriteProfileFile(ProfileB, u"B");
+  WriteIndex({ProfileB, DefaultProfileID, ProfileA});
 
   TProfileStore store = Store();
   THookProfileList list;
   Start(store, list);
-  EXPECT_THAT(IDs(list), ElementsAre(DefaultProfileID));
+  EXPECT_THAT(IDs(list), ElementsAre(ProfileB, ProfileA, DefaultProfileID));
+  EXPECT_EQ(list.Get(1).m_Index, 1);
+  EXPECT_EQ(list.Get(2).m_Index, 2);
+  EXPECT_EQ(list.Get(2).m_Items.FCount, 1);
 
   store.SaveAllProfiles(list);
-  EXPECT_THAT(ReadIndex(), ElementsAre(DefaultProfileID));
-  EXPECT_EQ(Read(FileName(ProfileA)), fileOfA);
+  EXPECT_THAT(ReadIndex(), ElementsAre(ProfileB, ProfileA, DefaultProfileID));
 }
 
-TEST_F(ProfileStoreTest, MissingFilesAndOtherVersionsAreSkippedSilently) {
+TEST_F(ProfileStoreTest, ListedFileThatIsMissingIsSkippedSilently) {
   WriteProfileFile(DefaultProfileID, u"D");
-  Write(FileName(ProfileB), "<TapwellProfile version=\"2\"><ID>" + FormatGUID(ProfileB) + "</ID></TapwellProfile>");
-  WriteIndex({ProfileA, ProfileB, DefaultProfileID});
-  {
-    TProfileStore store = Store();
-    THookProfileList list;
-    EXPECT_THAT(Start(store, list).Unreadable, IsEmpty());
-    EXPECT_THAT(IDs(list), ElementsAre(DefaultProfileID));
-  }
-  Write("Groups.xml", "<TapwellProfiles version=\"2\"><ID>" + FormatGUID(DefaultProfileID) + "</ID></TapwellProfiles>");
-  {
-    TProfileStore store = Store();
-    THookProfileList list;
-    EXPECT_THAT(store.LoadAllProfiles(list).Unreadable, IsEmpty());
-    EXPECT_EQ(list.FCount, 0);
-  }
+  WriteIndex({ProfileA, DefaultProfileID});
+  TProfileStore store = Store();
+  THookProfileList list;
+  EXPECT_THAT(Start(store, list).Unreadable, IsEmpty());
+  EXPECT_THAT(IDs(list), ElementsAre(DefaultProfileID));
+  store.SaveAllProfiles(list);
+  EXPECT_THAT(ReadIndex(), ElementsAre(DefaultProfileID));
 }
 
 TEST_F(ProfileStoreTest, RenamedFileIsReadAndSavedUnderItsInnerIdentifier) {
@@ -214,7 +208,7 @@ TEST_F(ProfileStoreTest, UnreadableDefaultProfileFileKeepsTheOtherProfiles) {
   EXPECT_THAT(ReadIndex(), ElementsAre(ProfileA, DefaultProfileID));
 }
 
-TEST_F(ProfileStoreTest, UnreadableIndexIsKeptAsideAndTheDefaultProfileStillRead) {
+TEST_F(ProfileStoreTest, UnreadableIndexIsKeptAsideAndTheListRebuiltFromTheFiles) {
   const std::string indexes[] = {
       "<TapwellProfiles version=\"1\">\n<ID>" + FormatGUID(ProfileA) + "</ID>\n",  // cut off
       "<TapwellProfiles version=\"1\">\n<ID>../../outside</ID>\n</TapwellProfiles>",  // never names a file
@@ -230,15 +224,15 @@ TEST_F(ProfileStoreTest, UnreadableIndexIsKeptAsideAndTheDefaultProfileStillRead
     TProfileStore store = Store();
     THookProfileList list;
     const TProfileLoadReport report = Start(store, list);
-    ASSERT_THAT(IDs(list), ElementsAre(DefaultProfileID));
-    EXPECT_EQ(list.Get(0).m_Items.FCount, 3);
+    ASSERT_THAT(IDs(list), ElementsAre(ProfileA, DefaultProfileID));
+    EXPECT_EQ(list.Get(1).m_Items.FCount, 3);
     ASSERT_EQ(report.Unreadable.size(), 1u);
     EXPECT_EQ(report.Unreadable[0].Path, m_Dir / "Groups.xml");
     EXPECT_THAT(Narrow(report.Unreadable[0].Reason), HasSubstr("(line 2, column"));
     EXPECT_EQ(Read("Groups.xml.unreadable"), index);
 
     store.SaveAllProfiles(list);
-    EXPECT_THAT(ReadIndex(), ElementsAre(DefaultProfileID));
+    EXPECT_THAT(ReadIndex(), ElementsAre(ProfileA, DefaultProfileID));
     EXPECT_EQ(LoadProfileDocument(Read(FileName(DefaultProfileID))).Root().Count(), 3);
     EXPECT_TRUE(fs::exists(m_Dir / FileName(ProfileA)));
   }
@@ -255,6 +249,7 @@ public:
   }
   TFileResult MakeDirectories(const fs::path& path) override { return FReal.MakeDirectories(path); }
   TFileResult RenameFile(const fs::path&, const fs::path&) override { return TFileResult::Failure(u"Access is denied."); }
+  std::vector<fs::path> ListFiles(const fs::path& folder) override { return FReal.ListFiles(folder); }
 
 private:
   TFileSystem& FReal;
@@ -279,8 +274,8 @@ TEST_F(ProfileStoreTest, UnreadableFilesThatCannotBeMovedAreNeverWrittenOver) {
     EXPECT_THAT(saved.Unwritten, ElementsAre(m_Dir / FileName(DefaultProfileID)));
     EXPECT_EQ(Read(FileName(ProfileA)), "<TapwellProfile");
     EXPECT_EQ(Read(FileName(DefaultProfileID)), "<TapwellProfile version=\"x\"/>");
-    // Still listed, so that the next start tries them again.
-    EXPECT_THAT(ReadIndex(), ElementsAre(ProfileB, ProfileA, DefaultProfileID));
+    // Still listed where they were, so that the next start tries them again.
+    EXPECT_THAT(ReadIndex(), ElementsAre(ProfileA, ProfileB, DefaultProfileID));
   }
   Write("Groups.xml", "not an index");
   {

@@ -118,4 +118,30 @@ TEST_F(FileSystemTest, ReadsRenamesWithoutReplacingAndMakesFolders) {
   EXPECT_FALSE(m_FileSystem->FileExists(m_Dir / "x"));
 }
 
+// A file another program holds is locked, not damaged: the store leaves such a file alone.
+TEST_F(FileSystemTest, FileHeldByAnotherProgramReadsAsLockedAndFoldersList) {
+  Write("held.xml", "content");
+  Write("free.xml", "content");
+  fs::create_directory(m_Dir / "folder");
+  const HANDLE held = CreateFileW((m_Dir / "held.xml").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const TFileContents locked = m_FileSystem->ReadWholeFile(m_Dir / "held.xml");
+  CloseHandle(held);
+  EXPECT_FALSE(locked.Ok);
+  EXPECT_TRUE(locked.Locked);
+  EXPECT_FALSE(locked.Error.empty());
+
+  const TFileContents missing = m_FileSystem->ReadWholeFile(m_Dir / "missing.xml");
+  EXPECT_FALSE(missing.Ok);
+  EXPECT_FALSE(missing.Locked);
+  EXPECT_TRUE(m_FileSystem->ReadWholeFile(m_Dir / "held.xml").Ok);
+
+  std::vector<std::string> names;
+  for (const fs::path& name : m_FileSystem->ListFiles(m_Dir)) names.push_back(name.string());
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, testing::ElementsAre("free.xml", "held.xml"));
+  EXPECT_TRUE(m_FileSystem->ListFiles(m_Dir / "none").empty());
+}
+
 }  // namespace

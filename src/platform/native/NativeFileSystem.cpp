@@ -8,12 +8,18 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
 namespace {
 
 std::u16string SystemText(int error) { return Utf8ToUtf16(std::generic_category().message(error)); }
+
+TFileContents ReadFailure(int error) {
+  const bool locked = error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY;
+  return {false, {}, SystemText(error), locked};
+}
 
 TFileResult LastError() { return TFileResult::Failure(SystemText(errno)); }
 
@@ -60,17 +66,24 @@ public:
   TFileContents ReadWholeFile(const std::filesystem::path& Path) override {
     TFileContents contents;
     TDescriptor file(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.Valid()) return {false, {}, SystemText(errno)};
-    char buffer[65536];
+    if (!file.Valid()) return ReadFailure(errno);
+    // Read straight into a string of the file's size; a file that grows meanwhile is
+    // read to its end all the same.
+    struct stat status {};
+    const std::size_t expected = ::fstat(file.Get(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    contents.Bytes.resize(expected + 1);
+    std::size_t done = 0;
     for (;;) {
-      const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+      if (done == contents.Bytes.size()) contents.Bytes.resize(2 * done + 65536);
+      const ssize_t got = ::read(file.Get(), contents.Bytes.data() + done, contents.Bytes.size() - done);
       if (got == 0) break;
       if (got < 0) {
         if (errno == EINTR) continue;
-        return {false, {}, SystemText(errno)};
+        return ReadFailure(errno);
       }
-      contents.Bytes.append(buffer, static_cast<std::size_t>(got));
+      done += static_cast<std::size_t>(got);
     }
+    contents.Bytes.resize(done);
     return contents;
   }
 
@@ -114,6 +127,15 @@ public:
     if (::lstat(To.c_str(), &status) == 0) return TFileResult::Failure(SystemText(EEXIST));
     if (::rename(From.c_str(), To.c_str()) != 0) return LastError();
     return TFileResult::Success();
+  }
+
+  std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& Folder) override {
+    std::vector<std::filesystem::path> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
+      if (it->is_regular_file(error)) names.push_back(it->path().filename());
+    }
+    return names;
   }
 
 private:

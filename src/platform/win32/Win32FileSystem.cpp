@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
@@ -28,6 +29,11 @@ std::u16string SystemText(DWORD code) {
 }
 
 TFileResult LastError() { return TFileResult::Failure(SystemText(GetLastError())); }
+
+TFileContents ReadFailure(DWORD error) {
+  const bool locked = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+  return {false, {}, SystemText(error), locked};
+}
 
 class THandle {
 public:
@@ -70,9 +76,9 @@ public:
   TFileContents ReadWholeFile(const std::filesystem::path& Path) override {
     THandle file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.Valid()) return {false, {}, SystemText(GetLastError())};
+    if (!file.Valid()) return ReadFailure(GetLastError());
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size)) return {false, {}, SystemText(GetLastError())};
+    if (!GetFileSizeEx(file.Get(), &size)) return ReadFailure(GetLastError());
     TFileContents contents;
     contents.Bytes.resize(static_cast<std::size_t>(size.QuadPart));
     std::size_t done = 0;
@@ -80,7 +86,7 @@ public:
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.Bytes.size() - done, 1u << 30));
       DWORD got = 0;
       if (!ReadFile(file.Get(), contents.Bytes.data() + done, chunk, &got, nullptr)) {
-        return {false, {}, SystemText(GetLastError())};
+        return ReadFailure(GetLastError());
       }
       if (got == 0) break;  // the file shrank while we read it
       done += got;
@@ -134,6 +140,19 @@ public:
     // Without MOVEFILE_REPLACE_EXISTING the move fails when To exists.
     if (!MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_WRITE_THROUGH)) return LastError();
     return TFileResult::Success();
+  }
+
+  std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& Folder) override {
+    std::vector<std::filesystem::path> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW((Folder / L"*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
   }
 };
 
