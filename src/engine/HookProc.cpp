@@ -72,6 +72,7 @@ THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEve
   UpdateKeyState(event);
   const THookDecision decision = DispatchKey(event);
   UpdateSystemKeyState(event, decision == THookDecision::PassOn);
+  m_Tasks.Modifiers().OnUserKey(event.vkCode, decision == THookDecision::PassOn);
   return decision;
 }
 
@@ -112,7 +113,7 @@ THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event) {
     return THookDecision::PassOn;
   }
   // From here on the trigger is swallowed, whatever the item does.
-  MaskAltAndWindowsTap(m_Platform);
+  m_Tasks.Modifiers().MaskAltAndWindowsTap(m_Platform);
   if (const int32_t refused = m_Tasks.OnKeyDown(pid, *item); refused != 0) {
     m_PreventKeys.AddKey(event.scanCode, static_cast<uint32_t>(refused));
     return THookDecision::Swallow;
@@ -160,7 +161,7 @@ THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, c
   const THookItem* item = m_Resolver.FindHookItem(pid, TKeyUtil::Create(message, event));
   if (item == nullptr || !item->m_Enabled) return THookDecision::PassOn;
   // From here on the trigger is swallowed, whatever the item does.
-  MaskAltAndWindowsTap(m_Platform);
+  m_Tasks.Modifiers().MaskAltAndWindowsTap(m_Platform);
   if (m_Tasks.OnKeyDown(pid, *item) != 0) {
     m_PreventMouses.AddMessage(msg);
     return THookDecision::Swallow;
