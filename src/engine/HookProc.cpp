@@ -4,6 +4,7 @@
 #include "model/HotKeyUtils.h"
 #include "model/InternalError.h"
 #include "model/ProfileDefines.h"
+#include "model/VirtualKeyUtils.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -55,6 +56,13 @@ void THookDispatcher::ClearAll() {
   m_Tasks.Clear();
   m_PreventKeys.Clear();
   m_PreventMouses.Clear();
+}
+
+void THookDispatcher::OnHooksReinstalled() {
+  // Read first, so that what the tasks let go of is measured against the keys held now.
+  ReadKeyStates(m_Platform);
+  ClearAll();
+  m_Tasks.Modifiers().Forget();
 }
 
 void THookDispatcher::RunItem(uint32_t processId, const THookItem& item) {

@@ -58,6 +58,11 @@ public:
   // low-level mouse hooks never deliver.
   THookDecision MouseHookProc(int code, std::uintptr_t message, const TMouseHookEvent& event);
 
+  // The hooks were installed again after a gap in which they may have missed events:
+  // running tasks stop and let go of what they hold, nothing stays blocked, and the key
+  // states are read from the keyboard.
+  void OnHooksReinstalled();
+
   TPreventKeyList& KeyBlocks() { return m_PreventKeys; }
   TPreventMouseList& MouseBlocks() { return m_PreventMouses; }
   uint32_t OwnProcessId() const { return m_OwnProcessId; }

@@ -599,6 +599,33 @@ TEST_F(HookDispatchTest, KeysTheSystemDoesNotHoldAreLeftAlone) {
   EXPECT_EQ(Sent(0), "+41 -41");
 }
 
+// After a gap in which the hooks saw nothing (sleep, a locked session), whatever ran stops
+// and lets go, nothing stays blocked, and keys whose release was missed count as up.
+TEST_F(HookDispatchTest, HooksInstalledAgainStartAfresh) {
+  Bound(Recorded(Code(F3), {KeyEvent(LShift, false, 0), KeyEvent(Z, false, 100)}, Toggle));
+  Bound(Item(Code(F1), SingleKey));
+  EXPECT_EQ(Play({Down(F3)}), "S");
+  ++platform.m_Now;
+  platform.FireTaskTimer();
+  // Win+L: the hook sees the Windows key go down, never up.
+  EXPECT_EQ(Play({Down(LWin)}), "P");
+  ASSERT_EQ(tasks.Count(), 1);
+  ASSERT_EQ(Sends(), 1u);
+  EXPECT_EQ(Sent(0), "+A0");
+
+  platform.m_HeldKeys = {LCtrl.vk};  // the user is holding Ctrl right now
+  dispatcher.OnHooksReinstalled();
+  EXPECT_EQ(tasks.Count(), 0);
+  ASSERT_EQ(Sends(), 2u);
+  EXPECT_EQ(Sent(1), "-A0") << "the task's Shift goes up, the user's Ctrl stays";
+  EXPECT_EQ(dispatcher.KeyBlocks().Get(F3.scan), 0u);
+  EXPECT_EQ(GetModifierState(), ModifierControl);
+
+  // F3's release, swallowed before, now passes; Ctrl+F1 names no item, F1 alone does.
+  EXPECT_EQ(Play({Up(F3), Down(F1), Up(F1), Up(LCtrl), Down(F1)}), "PPPPS");
+  EXPECT_EQ(Sent(Sends() - 1), "+41 -41");
+}
+
 // ---- Recorders ----
 
 class TFakeKeyRecorder final : public TKeyRecorderHook {
