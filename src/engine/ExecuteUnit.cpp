@@ -552,8 +552,13 @@ void RunShortcut(TPlatform& platform, const TCommandShortcut& Shortcut) {
 
 // ---- Block lists ----
 
+void TPreventKeyList::Set(uint32_t& slot, uint32_t PreventType) {
+  m_Blocked += (PreventType != 0) - (slot != 0);
+  slot = PreventType;
+}
+
 void TPreventKeyList::AddKey(uint32_t ScanCode, uint32_t PreventType) {
-  if (ScanCode < 255) m_Keys[ScanCode] = PreventType;
+  if (ScanCode < 255) Set(m_Keys[ScanCode], PreventType);
 }
 
 bool TPreventKeyList::IsPrevent(uint32_t ScanCode, bool Keyup) {
@@ -561,21 +566,24 @@ bool TPreventKeyList::IsPrevent(uint32_t ScanCode, bool Keyup) {
   uint32_t& slot = m_Keys[ScanCode];
   switch (slot) {
     case 1:
-      slot = 0;
+      Set(slot, 0);
       return Keyup;
     case 2:
       if (!Keyup) return true;
-      slot = 0;
+      Set(slot, 0);
       return false;
     case 3:
-      if (Keyup) slot = 0;
+      if (Keyup) Set(slot, 0);
       return true;
     default:
       return false;
   }
 }
 
-void TPreventKeyList::Clear() { std::fill(std::begin(m_Keys), std::end(m_Keys), 0u); }
+void TPreventKeyList::Clear() {
+  std::fill(std::begin(m_Keys), std::end(m_Keys), 0u);
+  m_Blocked = 0;
+}
 
 namespace {
 

@@ -175,9 +175,14 @@ public:
   void Clear();
 
   uint32_t Get(uint32_t ScanCode) const { return ScanCode < 256 ? m_Keys[ScanCode] : 0; }
+  // Whether any key is blocked.
+  bool Any() const { return m_Blocked != 0; }
 
 private:
+  void Set(uint32_t& slot, uint32_t PreventType);
+
   uint32_t m_Keys[256] = {};
+  int32_t m_Blocked = 0;  // slots that are not 0
 };
 
 // The mouse counterpart: a fired or refused button trigger swallows that button's next
@@ -189,6 +194,8 @@ public:
   // A release message whose flag is set: clears it and answers true.
   bool IsPrevent(uint32_t MouseMessage);
   void Clear();
+  // Whether any button's release is blocked.
+  bool Any() const { return (m_Mouses[0] | m_Mouses[1] | m_Mouses[2] | m_Mouses[3]) != 0; }
 
 private:
   uint8_t m_Mouses[4] = {};

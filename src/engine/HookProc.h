@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/ExecuteUnit.h"
+#include "model/HotKeyUtils.h"
 #include "platform/InputRecords.h"
 
 class TPlatform;
@@ -70,11 +71,20 @@ public:
   // Set by the recorders while they run (not owned); null otherwise.
   TKeyRecorderHook* m_KeyRecorder = nullptr;
   TEventRecorderHook* m_EventRecorder = nullptr;
+  // Off: an event that cannot fire anything, with nothing running and nothing blocked, is
+  // passed on without asking the system for the foreground, as the full path would decide.
+  // On: every event takes the full path, to compare the two.
+  bool m_AlwaysAskTheSystem = false;
 
 private:
   // Everything after the key states are updated; the decision then tells which keys the
   // system holds.
   THookDecision DispatchKey(const TKeyboardHookEvent& event);
+  // True when the full path could only pass the event on and change nothing: no task runs,
+  // nothing is blocked, and the event is a release, a modifier, or a key or button whose
+  // code is the trigger of no item in any profile.
+  bool CannotFire(bool pressOfTrigger, TKeyUtil code);
+  bool Idle() const { return m_Tasks.Count() == 0 && !m_PreventKeys.Any() && !m_PreventMouses.Any(); }
   // The program's own window came to the front: everything running stops, pending blocks
   // are forgotten.
   void ClearAll();

@@ -109,7 +109,7 @@ void ExpectSameProfile(const THookProfile& actual, const THookProfile& expected)
     EXPECT_EQ(a.m_Enabled, e.m_Enabled);
     EXPECT_EQ(a.m_Repeat, e.m_Repeat);
     EXPECT_EQ(a.m_Delay, e.m_Delay);
-    EXPECT_EQ(a.m_Hotkey.m_Value, e.m_Hotkey.m_Value);
+    EXPECT_EQ(a.m_Hotkey.Value(), e.m_Hotkey.Value());
     EXPECT_EQ(a.m_Mode, e.m_Mode);
     EXPECT_EQ(a.m_Command.m_Type, e.m_Command.m_Type);
     EXPECT_EQ(a.m_Command.m_Data, e.m_Command.m_Data);
@@ -286,7 +286,7 @@ TEST(ProfileDocument, ReadsHandWrittenDocuments) {
 
   const THookItem& text = profile->Get(0);
   EXPECT_FALSE(text.m_Enabled);
-  EXPECT_EQ(text.m_Hotkey.m_Value, 0x80000001u);
+  EXPECT_EQ(text.m_Hotkey.Value(), 0x80000001u);
   ASSERT_NE(text.m_Command.m_Text, nullptr);
   EXPECT_TRUE(text.m_Command.m_Text->m_DelayChar);
   EXPECT_EQ(text.m_Command.m_Text->m_Delay, 0u) << "a missing Delay is 0, not the model's 100";
@@ -333,7 +333,7 @@ TEST(ProfileDocument, ReadsEachValueForm) {
   };
   const auto field = [](const THookItem& item, std::string_view element) -> uint32_t {
     if (element == "Enable") return item.m_Enabled;
-    if (element == "Hotkey") return item.m_Hotkey.m_Value;
+    if (element == "Hotkey") return item.m_Hotkey.Value();
     return static_cast<uint32_t>(item.m_Command.m_Data);
   };
   for (const Case& c : cases) {
