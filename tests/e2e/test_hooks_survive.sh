@@ -14,6 +14,7 @@ tapwell_pid=""
 notepad_pid=""
 
 source "$(dirname "$0")/lib/profiles.sh"
+source "$(dirname "$0")/lib/notepad.sh"
 use_data_folder
 
 cleanup() {
@@ -25,22 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-probe() { wine "$bin/tapwell_e2e_notepad_probe.exe" "$@" 2>/dev/null; }
 notice() { wine "$bin/tapwell_e2e_notice.exe" "$1" 2>/dev/null || fail "Tapwell's notice window did not take '$1'"; }
-fail() {
-  echo "FAIL: $1"
-  echo "--- Notepad's text: '$(probe text || true)'; modifiers held: '$(probe modifiers || true)'"
-  exit 1
-}
-wait_text() {
-  local now=""
-  for ((i = 0; i < 40; i++)); do
-    now=$(probe text) || true
-    [ "$now" = "$1" ] && return 0
-    sleep 0.25
-  done
-  fail "$2: Notepad's text is '$now', expected '$1'"
-}
+
 # fire_and_check TEXT WHAT: Ctrl+F1 types "hi" once, and nothing stays held.
 fire_and_check() {
   xdotool key ctrl+F1
@@ -48,29 +35,14 @@ fire_and_check() {
   # Once only: the unbound sentinel comes right after.
   xdotool key q
   wait_text "${1}q" "$2, then a letter"
-  local held
-  held=$(probe modifiers) || fail "the probe did not run ($2)"
-  [ -z "$held" ] || fail "$2: the system still holds the modifier keys $held"
+  held_modifiers "" "$2"
 }
 
 CTRL_F1=$(code 0x70 0x3B "$CTRL")
 profile "$DEFAULT_ID" "Default" "" "$(item "$CTRL_F1" 3 0 0 "$(text 'hi')")"
 profile_index "$DEFAULT_ID"
 
-wine "$dist/Tapwell.exe" &
-tapwell_pid=$!
-wine_wait_for_window "Corvanta Tapwell" 60 >/dev/null || fail "Tapwell's main window did not appear"
-wine notepad &
-notepad_pid=$!
-notepad_window=$(wine_wait_for_window ".*Notepad" 60) || fail "Notepad did not appear"
-for attempt in 1 2 3; do
-  eval "$(xdotool getwindowgeometry --shell "$notepad_window")"
-  xdotool mousemove $(( X + WIDTH / 2 )) $(( Y + HEIGHT / 2 )) click 1
-  xdotool key q
-  [ "$(probe text)" = "q" ] && break
-  sleep 0.5
-done
-wait_text "q" "focusing Notepad"
+start_tapwell_and_notepad
 
 fire_and_check "qhi" "Ctrl+F1 before any notice"
 notice suspend
@@ -80,7 +52,5 @@ notice unlock
 fire_and_check "qhiqhiqhi" "Ctrl+F1 after the session was unlocked"
 echo "ok: the hotkeys work after a resume and an unlock"
 
-wine_close_program Tapwell.exe
-wine_wait_exit "$tapwell_pid" 20 || fail "Tapwell did not end after its window was closed"
-tapwell_pid=""
+end_tapwell
 echo "PASS"

@@ -16,6 +16,7 @@ tapwell_pid=""
 notepad_pid=""
 
 source "$(dirname "$0")/lib/profiles.sh"
+source "$(dirname "$0")/lib/notepad.sh"
 use_data_folder
 
 cleanup() {
@@ -27,28 +28,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-probe() { wine "$bin/tapwell_e2e_notepad_probe.exe" "$@" 2>/dev/null; }
-fail() {
-  echo "FAIL: $1"
-  echo "--- Notepad's text: '$(probe text || true)'; modifiers held: '$(probe modifiers || true)'"
-  exit 1
-}
-wait_text() {
-  local now=""
-  for ((i = 0; i < 40; i++)); do
-    now=$(probe text) || true
-    [ "$now" = "$1" ] && return 0
-    sleep 0.25
-  done
-  fail "$2: Notepad's text is '$now', expected '$1'"
-}
-# held_modifiers EXPECTED WHAT: the sided modifiers the system holds are EXPECTED.
-held_modifiers() {
-  local held
-  held=$(probe modifiers) || fail "the probe did not run ($2)"
-  [ "$held" = "$1" ] || fail "$2: the system holds the modifier keys '$held', expected '$1'"
-}
 
 # ---- The profile ----
 
@@ -63,21 +42,7 @@ profile_index "$DEFAULT_ID"
 
 # ---- Start ----
 
-wine "$dist/Tapwell.exe" &
-tapwell_pid=$!
-wine_wait_for_window "Corvanta Tapwell" 60 >/dev/null || fail "Tapwell's main window did not appear"
-wine notepad &
-notepad_pid=$!
-notepad_window=$(wine_wait_for_window ".*Notepad" 60) || fail "Notepad did not appear"
-
-for attempt in 1 2 3; do
-  eval "$(xdotool getwindowgeometry --shell "$notepad_window")"
-  xdotool mousemove $(( X + WIDTH / 2 )) $(( Y + HEIGHT / 2 )) click 1
-  xdotool key q
-  [ "$(probe text)" = "q" ] && break
-  sleep 0.5
-done
-wait_text "q" "focusing Notepad"
+start_tapwell_and_notepad
 
 # ---- Shift+F3: the macro's own Shift makes a capital ----
 
@@ -116,7 +81,5 @@ echo "ok: Shift+F2 typed 'Ab'"
 
 # ---- End ----
 
-wine_close_program Tapwell.exe
-wine_wait_exit "$tapwell_pid" 20 || fail "Tapwell did not end after its window was closed"
-tapwell_pid=""
+end_tapwell
 echo "PASS"
