@@ -1,7 +1,11 @@
 // The cost of one event in the hook dispatcher, for an event that fires nothing and for one
-// that fires a one-shot item, with 1 and with 100 profiles of 200 items and 2,048 running
-// processes. The baselines are the resolution of the same code alone (FindHookItem),
-// which such an event needs; the difference is what the dispatcher adds around it.
+// that fires a one-shot item, with 1 profile of 1 item and with 100 profiles of 200 items,
+// 2,048 running processes each time. An event that fires nothing is decided without asking
+// the system; beside it, in the same run: the same event down the full path (foreground
+// query and hashed resolution), the resolution alone, and the linear search through the
+// profiles that resolution once was. Last, the worst single call: a trigger from a process
+// the table does not know right after the model changed, so the call refreshes the process
+// table twice and rebuilds the trigger index.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -36,11 +40,11 @@ std::u16string ImageName(int n) {
 // Ctrl with scan codes 1-200; the last bound profile (or the default one when it is the
 // only profile) is the one that applies to the foreground process.
 TKeyboardHookEvent KeyDown(uint32_t scan) { return {0x41, scan, 0, 0, 0}; }
-const TKeyboardHookEvent FiringKey = KeyDown(ItemsPerProfile);  // the last item: a full scan
+const TKeyboardHookEvent FiringKey = KeyDown(1);  // the first item of every profile
 const TKeyboardHookEvent UnboundKey = KeyDown(254);             // names no item anywhere
 
 struct TWorld {
-  explicit TWorld(int profileCount) {
+  explicit TWorld(int profileCount, int itemsPerProfile = ItemsPerProfile) {
     ResetKeyStates();
     InitKeyTables(platform);
     for (int p = 0; p < profileCount; ++p) {
@@ -49,7 +53,7 @@ struct TWorld {
       // Profile p is bound to one program; the last bound one to the foreground's.
       if (!isDefault) profile->m_Applications = {u"C:\\Programs\\" + ImageName(ProcessCount - profileCount + 1 + p)};
       profile->RebuildFileNames();
-      for (int i = 0; i < ItemsPerProfile; ++i) {
+      for (int i = 0; i < itemsPerProfile; ++i) {
         auto item = std::make_unique<THookItem>();
         item->m_Hotkey = TKeyUtil(ModifierControl | static_cast<uint32_t>(i + 1));
         item->m_Command.m_Type = 0;  // single key 'A': one SendInput of two records
@@ -74,45 +78,74 @@ struct TWorld {
   THookDispatcher dispatcher{platform, resolver, tasks};
 };
 
-// Baselines: resolving each event's code alone.
+// Args: profiles, items per profile.
+void Sizes(benchmark::internal::Benchmark* b) { b->Args({1, 1})->Args({100, ItemsPerProfile}); }
+
+// Baselines: resolving each event's code alone, hashed and as the linear search it was.
 void BM_BaselineResolveUnbound(benchmark::State& state) {
-  TWorld world(static_cast<int>(state.range(0)));
+  TWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const TKeyUtil code = TKeyUtil::Create(UnboundKey);
   for (auto _ : state) benchmark::DoNotOptimize(world.resolver.FindHookItem(Foreground, code));
 }
-BENCHMARK(BM_BaselineResolveUnbound)->Arg(1)->Arg(100);
+BENCHMARK(BM_BaselineResolveUnbound)->Apply(Sizes);
 
-void BM_BaselineResolveFiring(benchmark::State& state) {
-  TWorld world(static_cast<int>(state.range(0)));
-  const TKeyUtil code = TKeyUtil::Create(FiringKey);
-  if (world.resolver.FindHookItem(Foreground, code) == nullptr) state.SkipWithError("the trigger names no item");
-  for (auto _ : state) benchmark::DoNotOptimize(world.resolver.FindHookItem(Foreground, code));
+void BM_BaselineLinearSearchUnbound(benchmark::State& state) {
+  TWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const TKeyUtil code = TKeyUtil::Create(UnboundKey);
+  for (auto _ : state) {
+    for (auto& profile : world.profiles.FList) benchmark::DoNotOptimize(FindProfileItem(*profile, code));
+  }
 }
-BENCHMARK(BM_BaselineResolveFiring)->Arg(1)->Arg(100);
+BENCHMARK(BM_BaselineLinearSearchUnbound)->Apply(Sizes);
 
-void BM_DispatchEventThatFiresNothing(benchmark::State& state) {
-  TWorld world(static_cast<int>(state.range(0)));
+void BM_BaselineFullPathThatFiresNothing(benchmark::State& state) {
+  TWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  world.dispatcher.m_AlwaysAskTheSystem = true;
   for (auto _ : state) benchmark::DoNotOptimize(world.dispatcher.KeyboardHookProc(0, UnboundKey));
   if (world.platform.m_Sends != 0) state.SkipWithError("an unbound key fired");
 }
-BENCHMARK(BM_DispatchEventThatFiresNothing)->Arg(1)->Arg(100);
+BENCHMARK(BM_BaselineFullPathThatFiresNothing)->Apply(Sizes);
+
+// The goal: at most 100 ns, whatever the numbers of profiles and items.
+void BM_DispatchEventThatFiresNothing(benchmark::State& state) {
+  TWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) benchmark::DoNotOptimize(world.dispatcher.KeyboardHookProc(0, UnboundKey));
+  if (world.platform.m_Sends != 0) state.SkipWithError("an unbound key fired");
+}
+BENCHMARK(BM_DispatchEventThatFiresNothing)->Apply(Sizes);
 
 // Each press fires again, as under key auto-repeat: the block left by the previous press
 // is cleared by the next one. The whole synthesis and the send happen inside the call.
 void BM_DispatchEventThatFiresOneShot(benchmark::State& state) {
-  TWorld world(static_cast<int>(state.range(0)));
+  TWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) benchmark::DoNotOptimize(world.dispatcher.KeyboardHookProc(0, FiringKey));
   if (world.platform.m_Sends != static_cast<int64_t>(state.iterations())) state.SkipWithError("not every press fired");
 }
-BENCHMARK(BM_DispatchEventThatFiresOneShot)->Arg(1)->Arg(100);
+BENCHMARK(BM_DispatchEventThatFiresOneShot)->Apply(Sizes);
 
 // The cheapest path, for scale: a release with nothing running.
 void BM_DispatchRelease(benchmark::State& state) {
-  TWorld world(static_cast<int>(state.range(0)));
+  TWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   TKeyboardHookEvent release = UnboundKey;
   release.flags = 0x80;
   for (auto _ : state) benchmark::DoNotOptimize(world.dispatcher.KeyboardHookProc(0, release));
 }
-BENCHMARK(BM_DispatchRelease)->Arg(1)->Arg(100);
+BENCHMARK(BM_DispatchRelease)->Apply(Sizes);
+
+// The worst single call: the model just changed and the process in front is not in the
+// full table, so the call rebuilds the trigger index and refreshes the table twice.
+void BM_WorstSingleCallWithRefresh(benchmark::State& state) {
+  TWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  world.platform.m_ForegroundProcessId = 999;  // never in the table
+  for (auto _ : state) {
+    state.PauseTiming();
+    NoteModelChange();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(world.dispatcher.KeyboardHookProc(0, FiringKey));
+  }
+  state.counters["process queries/call"] =
+      static_cast<double>(world.platform.m_ProcessQueries) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WorstSingleCallWithRefresh)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

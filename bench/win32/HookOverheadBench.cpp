@@ -7,7 +7,10 @@
 // injected flag cleared so the event takes the decision path of a real key (resolution
 // against 100 profiles of 200 items, the profile bound to this program among them).
 // Batches of both kinds alternate. Printed: the time inside the hook procedure and the
-// round trip of SendInput (which returns once the hooks have answered), per event.
+// round trip of SendInput (which returns once the hooks have answered), per event, with
+// their ratios against the goal of 1.1, the slowest single event in our hook, and the
+// worst single call: the model just changed and the process table is empty, so the call
+// refreshes the table from the system and rebuilds the trigger index.
 #include <windows.h>
 
 #include <algorithm>
@@ -51,6 +54,7 @@ std::atomic<bool> Done{false};
 LARGE_INTEGER Frequency;
 int64_t HookTicks = 0;  // main thread only
 int64_t HookEvents = 0;
+int64_t SlowestDispatch = 0;
 
 int64_t Now() {
   LARGE_INTEGER now;
@@ -70,8 +74,10 @@ LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
   }
   const LRESULT result = CallNextHookEx(nullptr, code, wParam, lParam);
   if (system.vkCode == BenchKey) {
-    HookTicks += Now() - start;
+    const int64_t ticks = Now() - start;
+    HookTicks += ticks;
     ++HookEvents;
+    if (Dispatching.load(std::memory_order_relaxed)) SlowestDispatch = std::max(SlowestDispatch, ticks);
   }
   return result;
 }
@@ -184,7 +190,8 @@ int main() {
   WaitForSingleObject(thread, INFINITE);
   InputApi().UnhookWindowsHookEx(hook);
 
-  // For scale: the foreground query alone, which every dispatched event makes (through wineserver under Wine).
+  // For scale: the foreground query alone (through wineserver under Wine), which an event
+  // that cannot fire anything no longer makes.
   TWin32Platform system;
   const int64_t queryStart = Now();
   constexpr int Queries = 2000;
@@ -197,6 +204,17 @@ int main() {
     (batch.dispatching ? ourRoundTrip : passRoundTrip).push_back(batch.roundTrip);
     (batch.dispatching ? ourInHook : passInHook).push_back(batch.inHook);
   }
+  // The worst single call: a resolver that has never seen the processes, right after a
+  // change of the model, and an event that takes the full path.
+  TProfileResolver coldResolver(platform, profiles);
+  THookDispatcher coldDispatcher(platform, coldResolver, tasks);
+  coldDispatcher.m_AlwaysAskTheSystem = true;
+  NoteModelChange();
+  const KBDLLHOOKSTRUCT press{BenchKey, static_cast<DWORD>(MapVirtualKeyW(BenchKey, MAPVK_VK_TO_VSC)), 0, 0, 0};
+  const int64_t coldStart = Now();
+  coldDispatcher.KeyboardHookProc(0, {press.vkCode, press.scanCode, 0, 0, 0});
+  const double worstCall = Microseconds(Now() - coldStart);
+
   const bool known = resolver.Processes().IndexOf(GetCurrentProcessId()) >= 0;
   std::printf("Keyboard event in a low-level hook, %d batches of %d events each, medians per event\n", Batches,
               EventsPerBatch);
@@ -208,7 +226,11 @@ int main() {
   std::printf("  %-28s %10.2f us %10.2f us\n", "extra time", Median(ourInHook) - Median(passInHook),
               Median(ourRoundTrip) - Median(passRoundTrip));
   std::printf("  %-28s %10.2f us\n", "foreground query alone", foregroundQuery);
-  std::printf("  %-28s %11.2fx %11.2fx\n", "ratio", Median(ourInHook) / std::max(Median(passInHook), 1e-9),
+  std::printf("  %-28s %11.2fx %11.2fx   (goal: at most 1.10x)\n", "ratio",
+              Median(ourInHook) / std::max(Median(passInHook), 1e-9),
               Median(ourRoundTrip) / std::max(Median(passRoundTrip), 1e-9));
+  std::printf("  %-28s %10.2f us\n", "slowest event in our hook", Microseconds(SlowestDispatch));
+  std::printf("  %-28s %10.2f us   (%d processes, %d x %d items)\n", "worst call: table + index", worstCall,
+              coldResolver.Processes().Count(), ProfileCount, ItemsPerProfile);
   return 0;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The input engine on the desktop: the system's input functions bound at run time, and
-// the two low-level hooks that feed the dispatcher.
+// the two low-level hooks that feed the dispatcher, kept alive across sleep, a locked or
+// reconnected session and silent removal by the system.
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "engine/HookWatch.h"
 #include "platform/win32/Win32InputApi.h"
 
 class TPlatform;
@@ -26,30 +29,58 @@ public:
   TWin32InputEngine& operator=(const TWin32InputEngine&) = delete;
 
   // Timer resolution, own process and thread, the keyboard and mouse hooks for every
-  // thread of the desktop, then the task list and the dispatcher with its block lists.
-  // A hook the system refuses stays 0 and the program runs without it.
+  // thread of the desktop, then the task list and the dispatcher with its block lists,
+  // and the watch that installs the hooks again when they are lost.
+  // A hook the system refuses stays 0 and is asked for again at the next check.
   void InstallHooks();
-  // Stops the task timer and removes each hook that is installed; repeatable.
+  // Stops the task timer, the running tasks and the watch, and removes each hook that is
+  // installed; repeatable.
   void UninstallHooks();
+  // Removes both hooks and installs them again; running tasks and block lists are
+  // cleared, so nothing stays half-pressed. Does nothing unless installed.
+  void ReinstallHooks();
 
   bool KeyboardHooked() const { return m_KeyboardHook != nullptr; }
   bool MouseHooked() const { return m_MouseHook != nullptr; }
+  // Both hooks are in place: triggers fire.
+  bool HotkeysActive() const { return KeyboardHooked() && MouseHooked(); }
+  // Called whenever HotkeysActive may have changed: on installing, re-installing and
+  // removing the hooks.
+  std::function<void(bool Active)> OnHotkeysChanged;
   uint32_t OwnProcessId() const { return m_OwnProcessId; }
   uint32_t OwnThreadId() const { return m_OwnThreadId; }
   // Null before InstallHooks.
   THookTaskList* Tasks() const { return m_Tasks.get(); }
   THookDispatcher* Dispatcher() const { return m_Dispatcher.get(); }
+  // How often the hooks were installed again since InstallHooks.
+  int Reinstallations() const { return m_Reinstallations; }
+  // The hidden top-level window that receives the power and session notices and runs the
+  // once-a-second check; null while not installed.
+  HWND NoticeWindow() const { return m_NoticeWindow; }
 
 private:
   static LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK NoticeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void AddHooks();
+  void RemoveHooks();
+  void OpenNoticeWindow();
+  void CloseNoticeWindow();
+  // The once-a-second check: a hook missing or the hooks looking dead installs them again.
+  void CheckHooks();
 
   TPlatform& m_Platform;
   TProfileResolver& m_Resolver;
+  THookWatch m_Watch;
   uint32_t m_OwnProcessId = 0;
   uint32_t m_OwnThreadId = 0;
   HHOOK m_KeyboardHook = nullptr;
   HHOOK m_MouseHook = nullptr;
+  HWND m_NoticeWindow = nullptr;
+  bool m_SessionNotices = false;
+  bool m_Installed = false;
+  int m_Reinstallations = 0;
   std::unique_ptr<THookTaskList> m_Tasks;
   std::unique_ptr<THookDispatcher> m_Dispatcher;
 };

@@ -92,29 +92,6 @@ TInputRecord VirtualKeyRecord(uint16_t vk, uint32_t flags = 0) {
   return KeyRecord(vk, VirtualKeyScanCodes[vk & 0xFF], flags);
 }
 
-// The modifier keys a delivery releases and presses again: both sides of each, and the
-// generic codes in case a keyboard reports those.
-constexpr uint16_t ModifierKeys[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x5B, 0x5C, VkShift, VkControl, VkAlt};
-// An unassigned virtual key: no program acts on it, yet it is a key between the press
-// and the release of Alt or Windows, so the system sees no tap of them.
-constexpr uint16_t MaskingKey = 0xE8;
-
-bool IsAltOrWindows(uint16_t vk) { return vk == VkAlt || vk == 0xA4 || vk == 0xA5 || vk == 0x5B || vk == 0x5C; }
-
-// A press or release of a held modifier, with its own scan code and extended flag, so
-// the program sees the same key go up that the user pressed.
-TInputRecord ModifierRecord(uint16_t vk, uint32_t flags) {
-  const uint16_t keyPart = VirtualKeyScanCodes[vk];
-  return KeyRecord(vk, keyPart & 0xFF, flags | ((keyPart & 0x100) != 0 ? KeyExtended : 0));
-}
-
-std::array<TInputRecord, 2> MaskingKeyTap() { return {KeyRecord(MaskingKey, 0, 0), KeyRecord(MaskingKey, 0, KeyUp)}; }
-
-void AddMaskingKey(std::vector<TInputRecord>& records) {
-  const auto tap = MaskingKeyTap();
-  records.insert(records.end(), tap.begin(), tap.end());
-}
-
 // A character is typed as keys when the layout has a key for it that needs at most
 // Shift, Ctrl and Alt; anything else goes as a Unicode character. Entry 0 (and any entry
 // without a virtual key) names no key.
@@ -143,42 +120,6 @@ int32_t Normalize(int32_t pixel, int32_t screenSize) {
 bool IsAfter(uint32_t now, uint32_t next) { return static_cast<int32_t>(now - next) > 0; }
 
 }  // namespace
-
-// ---- Delivery ----
-
-void SendInputAroundHeldModifiers(TPlatform& platform, const TInputRecord* records, uint32_t count) {
-  uint16_t held[std::size(ModifierKeys)];
-  std::size_t heldCount = 0;
-  bool altOrWindows = false;
-  for (const uint16_t vk : ModifierKeys) {
-    if (!SystemKeyStates[vk]) continue;
-    held[heldCount++] = vk;
-    altOrWindows = altOrWindows || IsAltOrWindows(vk);
-  }
-  if (heldCount == 0) {
-    platform.SendInputRecords(records, count);
-    return;
-  }
-  // Main thread only, like every delivery; kept between calls so a timer delivery does
-  // not allocate.
-  static std::vector<TInputRecord> wrapped;
-  wrapped.clear();
-  if (altOrWindows) AddMaskingKey(wrapped);
-  for (std::size_t i = 0; i < heldCount; ++i) wrapped.push_back(ModifierRecord(held[i], KeyUp));
-  wrapped.insert(wrapped.end(), records, records + count);
-  for (std::size_t i = 0; i < heldCount; ++i) wrapped.push_back(ModifierRecord(held[i], 0));
-  // The user releases the pressed-again Alt or Windows key next: without a key after
-  // it, that release would be a tap.
-  if (altOrWindows) AddMaskingKey(wrapped);
-  platform.SendInputRecords(wrapped.data(), static_cast<uint32_t>(wrapped.size()));
-}
-
-void MaskAltAndWindowsTap(TPlatform& platform) {
-  const auto heldAltOrWindows = [](uint16_t vk) { return SystemKeyStates[vk] && IsAltOrWindows(vk); };
-  if (!std::ranges::any_of(ModifierKeys, heldAltOrWindows)) return;
-  const auto tap = MaskingKeyTap();
-  platform.SendInputRecords(tap.data(), static_cast<uint32_t>(tap.size()));
-}
 
 // ---- THookTask ----
 
@@ -233,18 +174,11 @@ bool THookTask::AtOnce() const {
   return m_Repeat == 0 && m_Times.back() == 0;
 }
 
-void THookTask::ExecuteOnce() {
-  if (m_Count == 0) return;
-  if (m_hwndProcess == 0) {
-    SendInputAroundHeldModifiers(*m_Platform, m_Inputs.data(), static_cast<uint32_t>(m_Count));
-    return;
-  }
-  for (const TInputMessage& message : m_Messages) {
-    m_Platform->PostWindowMessage(m_hwndProcess, message.Msg, message.wParam, message.lParam);
-  }
+void THookTask::ExecuteOnce(TModifierLedger& modifiers, TModifierKeys keep) {
+  Deliver(0, m_Count, modifiers, keep, true);
 }
 
-bool THookTask::OnTimer(uint32_t dwTick) {
+bool THookTask::OnTimer(uint32_t dwTick, TModifierLedger& modifiers, TModifierKeys keep) {
   if (m_hwndProcess != 0 && !m_Platform->WindowExists(m_hwndProcess)) return false;
   if (m_Count == 0) return false;
 
@@ -255,25 +189,53 @@ bool THookTask::OnTimer(uint32_t dwTick) {
     m_StartTick = dwTick;
     elapsed = 0;
   }
-  while (elapsed >= m_Times[static_cast<std::size_t>(m_Index)]) {
-    Deliver(m_Index);
-    ++m_Index;
-    if (m_Index == m_Count) {
-      m_StartTick = dwTick;
-      return m_Repeat != 0;
-    }
-  }
-  return true;
+  const int32_t first = m_Index;
+  while (m_Index < m_Count && elapsed >= m_Times[static_cast<std::size_t>(m_Index)]) ++m_Index;
+  const bool passEnds = m_Index == m_Count;
+  Deliver(first, m_Index, modifiers, keep, passEnds && m_Repeat == 0);
+  if (!passEnds) return true;
+  m_StartTick = dwTick;
+  return m_Repeat != 0;
 }
 
-void THookTask::Deliver(int32_t index) {
-  const auto i = static_cast<std::size_t>(index);
+void THookTask::Deliver(int32_t first, int32_t last, TModifierLedger& modifiers, TModifierKeys keep,
+                        bool taskEnds) {
+  if (first == last) return;
   if (m_hwndProcess != 0) {
-    const TInputMessage& message = m_Messages[i];
-    m_Platform->PostWindowMessage(m_hwndProcess, message.Msg, message.wParam, message.lParam);
-  } else {
-    SendInputAroundHeldModifiers(*m_Platform, &m_Inputs[i], 1);
+    for (int32_t i = first; i < last; ++i) {
+      const TInputMessage& message = m_Messages[static_cast<std::size_t>(i)];
+      m_Platform->PostWindowMessage(m_hwndProcess, message.Msg, message.wParam, message.lParam);
+    }
+    return;
   }
+  const TInputRecord* records = &m_Inputs[static_cast<std::size_t>(first)];
+  const auto count = static_cast<uint32_t>(last - first);
+  for (uint32_t i = 0; i < count; ++i) {
+    const TInputRecord& record = records[i];
+    if (record.type != TInputRecord::Keyboard || record.wVk == 0 || (record.dwFlags & KeyUnicode) != 0) continue;
+    if (ModifierKeyOf(record) != 0) continue;  // the ledger follows those
+    m_Pressed[record.wVk & 0xFF] = (record.dwFlags & KeyUp) == 0;
+  }
+  // Keys left down at the end go up before the modifiers that were held with them.
+  const bool letGo = taskEnds && m_Pressed.any();
+  modifiers.Deliver(*m_Platform, records, count, m_Held, keep, !taskEnds || letGo);
+  if (letGo) LetGo(modifiers, keep);
+  if (taskEnds) m_Held = 0;
+}
+
+void THookTask::LetGo(TModifierLedger& modifiers, TModifierKeys keep) {
+  if (m_Pressed.none()) {
+    if (m_Held != 0) modifiers.Settle(*m_Platform, keep);
+    m_Held = 0;
+    return;
+  }
+  std::vector<TInputRecord> releases;
+  for (std::size_t vk = 0; vk < m_Pressed.size(); ++vk) {
+    if (m_Pressed[vk]) releases.push_back(VirtualKeyRecord(static_cast<uint16_t>(vk), KeyUp));
+  }
+  modifiers.Deliver(*m_Platform, releases.data(), static_cast<uint32_t>(releases.size()), m_Held, keep, false);
+  m_Held = 0;
+  m_Pressed.reset();
 }
 
 void THookTask::AddInput(const TInputRecord& record, uint32_t offset) {
@@ -479,18 +441,30 @@ void THookTaskList::AddTask(std::unique_ptr<THookTask> Task) {
   if (m_List.size() == m_List.capacity()) {
     m_List.reserve(m_List.empty() ? FirstTaskCapacity : 2 * m_List.size());
   }
+  m_Holds.Add(Task->HeldModifiers());
   m_List.push_back(std::move(Task));
 }
 
-void THookTaskList::RemoveTask(int32_t index) { m_List.erase(m_List.begin() + index); }
+void THookTaskList::RemoveTask(int32_t index) {
+  THookTask& task = *m_List[static_cast<std::size_t>(index)];
+  m_Holds.Remove(task.HeldModifiers());
+  task.LetGo(m_Modifiers, m_Holds.All());
+  m_List.erase(m_List.begin() + index);
+}
 
-void THookTaskList::Clear() { m_List.clear(); }
+void THookTaskList::Clear() {
+  for (const auto& task : m_List) {
+    m_Holds.Remove(task->HeldModifiers());
+    task->LetGo(m_Modifiers, m_Holds.All());
+  }
+  m_List.clear();
+}
 
 void THookTaskList::StartTask(uint32_t dwProcessID, const THookItem& Item) {
   // One-shots live on the stack: the hook path allocates only the task's arrays.
   THookTask task(m_Platform, dwProcessID, Item);
   if (task.AtOnce()) {
-    task.ExecuteOnce();
+    task.ExecuteOnce(m_Modifiers, m_Holds.All());
     return;
   }
   AddTask(std::make_unique<THookTask>(std::move(task)));
@@ -534,10 +508,20 @@ void THookTaskList::OnTick(uint32_t dwTick) {
   for (int32_t i = 0; i < Count();) {
     THookTask& task = *m_List[static_cast<std::size_t>(i)];
     const bool otherProcess = task.Mode() == 0 && task.ProcessId() != 0 && task.ProcessId() != pid;
-    if (otherProcess || !task.OnTimer(dwTick)) {
+    if (otherProcess) {
       RemoveTask(i);
-    } else {
+      continue;
+    }
+    const TModifierKeys held = task.HeldModifiers();
+    const bool goesOn = task.OnTimer(dwTick, m_Modifiers, m_Holds.Besides(held));
+    if (task.HeldModifiers() != held) {
+      m_Holds.Remove(held);
+      m_Holds.Add(task.HeldModifiers());
+    }
+    if (goesOn) {
       ++i;
+    } else {
+      RemoveTask(i);
     }
   }
 }
@@ -568,8 +552,13 @@ void RunShortcut(TPlatform& platform, const TCommandShortcut& Shortcut) {
 
 // ---- Block lists ----
 
+void TPreventKeyList::Set(uint32_t& slot, uint32_t PreventType) {
+  m_Blocked += (PreventType != 0) - (slot != 0);
+  slot = PreventType;
+}
+
 void TPreventKeyList::AddKey(uint32_t ScanCode, uint32_t PreventType) {
-  if (ScanCode < 255) m_Keys[ScanCode] = PreventType;
+  if (ScanCode < 255) Set(m_Keys[ScanCode], PreventType);
 }
 
 bool TPreventKeyList::IsPrevent(uint32_t ScanCode, bool Keyup) {
@@ -577,21 +566,24 @@ bool TPreventKeyList::IsPrevent(uint32_t ScanCode, bool Keyup) {
   uint32_t& slot = m_Keys[ScanCode];
   switch (slot) {
     case 1:
-      slot = 0;
+      Set(slot, 0);
       return Keyup;
     case 2:
       if (!Keyup) return true;
-      slot = 0;
+      Set(slot, 0);
       return false;
     case 3:
-      if (Keyup) slot = 0;
+      if (Keyup) Set(slot, 0);
       return true;
     default:
       return false;
   }
 }
 
-void TPreventKeyList::Clear() { std::fill(std::begin(m_Keys), std::end(m_Keys), 0u); }
+void TPreventKeyList::Clear() {
+  std::fill(std::begin(m_Keys), std::end(m_Keys), 0u);
+  m_Blocked = 0;
+}
 
 namespace {
 

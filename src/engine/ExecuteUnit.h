@@ -5,6 +5,7 @@
 // Everything here runs on the main thread (hook procedures and timer ticks alike), so
 // nothing is locked. The task list owns its tasks; a task refers to its item only to
 // recognise it later and copies everything else it needs when it is built.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/CommonDefine.h"
+#include "engine/ModifierLedger.h"
 #include "platform/InputRecords.h"
 #include "platform/Platform.h"
 
@@ -19,19 +21,6 @@ class THookItem;
 class TCommandInput;
 struct TCommandText;
 struct TCommandShortcut;
-
-// Every SendInput delivery goes through here. The records arrive as if no modifier were
-// held: the modifier keys the system holds for the user (SystemKeyStates) are released
-// before them and pressed again after, in the same call so no other input gets between.
-// Only keys held at this moment are pressed again, so a modifier released between two
-// deliveries stays released. When Alt or a Windows key is among them, a masking key goes
-// before the release and after the new press, so neither is ever seen tapped alone
-// (menu bar, Start menu). Main thread only.
-void SendInputAroundHeldModifiers(TPlatform& platform, const TInputRecord* records, uint32_t count);
-// A fired or blocked trigger swallows its key while the system holds Alt or a Windows key;
-// their release would then be a lone tap. Sends the masking key's press and release when
-// the system holds either; nothing otherwise.
-void MaskAltAndWindowsTap(TPlatform& platform);
 
 class THookTask {
 public:
@@ -50,11 +39,15 @@ public:
   bool AtOnce() const;
   // Delivers every event now: one SendInput with all records (so no other input gets
   // between them), or every message posted in order. Does nothing without events.
-  // Window messages are posted as they are: a modifier held does not change them.
-  void ExecuteOnce();
-  // Advances the task to time dwTick, delivering the events that are due. False when the
-  // task has ended.
-  bool OnTimer(uint32_t dwTick);
+  // The records go around the modifiers (see TModifierLedger); `keep` are the keys other
+  // running commands hold. Window messages are posted as they are: a modifier held does
+  // not change them.
+  void ExecuteOnce(TModifierLedger& modifiers, TModifierKeys keep = 0);
+  // Advances the task to time dwTick, delivering the events that are due, all of them in
+  // one call. The modifier keys the command's own records press stay down from one
+  // delivery to the next, and across passes, until its records release them; a task that
+  // ends lets go of them. False when the task has ended.
+  bool OnTimer(uint32_t dwTick, TModifierLedger& modifiers, TModifierKeys keep = 0);
 
   const THookItem* HookItem() const { return m_HookItem; }
   uint32_t ProcessId() const { return m_dwProcessID; }
@@ -67,6 +60,12 @@ public:
   const std::vector<TInputRecord>& Inputs() const { return m_Inputs; }
   const std::vector<TInputMessage>& Messages() const { return m_Messages; }
   const std::vector<uint32_t>& Times() const { return m_Times; }
+  // The modifier keys the command's records have pressed and not released yet.
+  TModifierKeys HeldModifiers() const { return m_Held; }
+  // For a task that stops: lets go of the keys its records pressed and did not release,
+  // then brings the modifiers back to the user's keys plus `keep`, so nothing stays
+  // half-pressed.
+  void LetGo(TModifierLedger& modifiers, TModifierKeys keep);
 
 private:
   void AddInput(const TInputRecord& record, uint32_t offset);
@@ -86,7 +85,8 @@ private:
   void BuildHotkeyFunction(std::uintptr_t n);
   void BuildMediaFunction(std::uintptr_t n);
 
-  void Deliver(int32_t index);
+  // Delivers the events [first, last) in one go.
+  void Deliver(int32_t first, int32_t last, TModifierLedger& modifiers, TModifierKeys keep, bool taskEnds);
 
   TPlatform* m_Platform;
   uint32_t m_StartTick = 0;   // time at which the current pass started
@@ -101,6 +101,8 @@ private:
   std::vector<uint32_t> m_Times;  // offset of each event from the start of a pass
   int32_t m_Count = 0;
   int32_t m_Index = 0;  // next event to deliver; m_Count between passes
+  TModifierKeys m_Held = 0;
+  std::bitset<256> m_Pressed;  // the other keys, by virtual key, pressed and not released
 };
 
 class THookTaskList final : public TTaskTimerSink {
@@ -116,7 +118,8 @@ public:
 
   // Takes the task. A task without events is dropped: it has nothing to deliver.
   void AddTask(std::unique_ptr<THookTask> Task);
-  // Frees the task; later tasks move down, keeping their order.
+  // Frees the task; later tasks move down, keeping their order. Modifier keys it still
+  // held go back to what the user holds.
   void RemoveTask(int32_t index);
   void Clear();
 
@@ -141,9 +144,13 @@ public:
   int32_t Count() const { return static_cast<int32_t>(m_List.size()); }
   std::size_t Capacity() const { return m_List.capacity(); }
   const THookTask& Get(int32_t index) const { return *m_List[static_cast<std::size_t>(index)]; }
+  // The modifier keys as the system holds them; every delivery goes through it.
+  TModifierLedger& Modifiers() { return m_Modifiers; }
 
 private:
   TPlatform& m_Platform;
+  TModifierLedger m_Modifiers;
+  TModifierHolds m_Holds;  // of the tasks in the list
   std::function<void()> m_RefreshProcessList;
   uint32_t m_OwnProcessId;
   std::vector<std::unique_ptr<THookTask>> m_List;  // oldest first
@@ -168,9 +175,14 @@ public:
   void Clear();
 
   uint32_t Get(uint32_t ScanCode) const { return ScanCode < 256 ? m_Keys[ScanCode] : 0; }
+  // Whether any key is blocked.
+  bool Any() const { return m_Blocked != 0; }
 
 private:
+  void Set(uint32_t& slot, uint32_t PreventType);
+
   uint32_t m_Keys[256] = {};
+  int32_t m_Blocked = 0;  // slots that are not 0
 };
 
 // The mouse counterpart: a fired or refused button trigger swallows that button's next
@@ -182,6 +194,8 @@ public:
   // A release message whose flag is set: clears it and answers true.
   bool IsPrevent(uint32_t MouseMessage);
   void Clear();
+  // Whether any button's release is blocked.
+  bool Any() const { return (m_Mouses[0] | m_Mouses[1] | m_Mouses[2] | m_Mouses[3]) != 0; }
 
 private:
   uint8_t m_Mouses[4] = {};

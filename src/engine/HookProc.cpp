@@ -4,6 +4,7 @@
 #include "model/HotKeyUtils.h"
 #include "model/InternalError.h"
 #include "model/ProfileDefines.h"
+#include "model/VirtualKeyUtils.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -57,6 +58,19 @@ void THookDispatcher::ClearAll() {
   m_PreventMouses.Clear();
 }
 
+bool THookDispatcher::CannotFire(bool pressOfTrigger, TKeyUtil code) {
+  // With nothing running or blocked, clearing everything and ending tasks change nothing,
+  // so only an item could make a difference, and a code no profile has names none.
+  return !m_AlwaysAskTheSystem && Idle() && (!pressOfTrigger || !m_Resolver.IsTrigger(code));
+}
+
+void THookDispatcher::OnHooksReinstalled() {
+  // Read first, so that what the tasks let go of is measured against the keys held now.
+  ReadKeyStates(m_Platform);
+  ClearAll();
+  m_Tasks.Modifiers().Forget();
+}
+
 void THookDispatcher::RunItem(uint32_t processId, const THookItem& item) {
   if (static_cast<uint32_t>(item.m_Command.m_Type) == KindShortcut) {
     if (item.m_Command.m_ShortCut) RunShortcut(m_Platform, *item.m_Command.m_ShortCut);
@@ -72,6 +86,7 @@ THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEve
   UpdateKeyState(event);
   const THookDecision decision = DispatchKey(event);
   UpdateSystemKeyState(event, decision == THookDecision::PassOn);
+  m_Tasks.Modifiers().OnUserKey(event.vkCode, decision == THookDecision::PassOn);
   return decision;
 }
 
@@ -87,24 +102,23 @@ THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event) {
     return m_EventRecorder->OnKeyEvent(event) ? THookDecision::Swallow : THookDecision::PassOn;
   }
 
+  // Shift, Ctrl and Alt are never triggers on their own, but pressing one ends what
+  // repeats while held.
+  const bool modifier = IsModifierKey(event.vkCode) && !IsLoneWindowsKeyPress(event);
+  const bool pressOfTrigger = !release && !modifier;
+  const TKeyUtil hotkey = pressOfTrigger ? TriggerCode(event) : TKeyUtil();
+  if (CannotFire(pressOfTrigger, hotkey)) return THookDecision::PassOn;
+
   const uint32_t pid = m_Resolver.GetForegroundProcessId();
   if (pid == 0) return THookDecision::PassOn;
   if (pid == m_OwnProcessId) {
     ClearAll();
     return THookDecision::PassOn;
   }
-  if (release) {
+  if (!pressOfTrigger) {
     m_Tasks.OnKeyUp(pid);
     return THookDecision::PassOn;
   }
-
-  if (IsModifierKey(event.vkCode) && !IsLoneWindowsKeyPress(event)) {
-    // Shift, Ctrl and Alt are never triggers on their own, but pressing one ends what
-    // repeats while held.
-    m_Tasks.OnKeyUp(pid);
-    return THookDecision::PassOn;
-  }
-  const TKeyUtil hotkey = TriggerCode(event);
 
   const THookItem* item = m_Resolver.FindHookItem(pid, hotkey);
   if (item == nullptr || !item->m_Enabled) {
@@ -112,7 +126,7 @@ THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event) {
     return THookDecision::PassOn;
   }
   // From here on the trigger is swallowed, whatever the item does.
-  MaskAltAndWindowsTap(m_Platform);
+  m_Tasks.Modifiers().MaskAltAndWindowsTap(m_Platform);
   if (const int32_t refused = m_Tasks.OnKeyDown(pid, *item); refused != 0) {
     m_PreventKeys.AddKey(event.scanCode, static_cast<uint32_t>(refused));
     return THookDecision::Swallow;
@@ -146,21 +160,25 @@ THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, c
     return THookDecision::Swallow;
   }
 
+  const bool press = kind == TMouseEventKind::Press;
+  const TKeyUtil button = press ? TKeyUtil::Create(message, event) : TKeyUtil();
+  if (CannotFire(press, button)) return THookDecision::PassOn;
+
   const uint32_t pid = m_Resolver.GetForegroundProcessId();
   if (pid == 0) return THookDecision::PassOn;
   if (pid == m_OwnProcessId) {
     ClearAll();
     return THookDecision::PassOn;
   }
-  if (kind == TMouseEventKind::Release) {
+  if (!press) {
     m_Tasks.OnKeyUp(pid);
     return THookDecision::PassOn;
   }
 
-  const THookItem* item = m_Resolver.FindHookItem(pid, TKeyUtil::Create(message, event));
+  const THookItem* item = m_Resolver.FindHookItem(pid, button);
   if (item == nullptr || !item->m_Enabled) return THookDecision::PassOn;
   // From here on the trigger is swallowed, whatever the item does.
-  MaskAltAndWindowsTap(m_Platform);
+  m_Tasks.Modifiers().MaskAltAndWindowsTap(m_Platform);
   if (m_Tasks.OnKeyDown(pid, *item) != 0) {
     m_PreventMouses.AddMessage(msg);
     return THookDecision::Swallow;

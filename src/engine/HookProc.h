@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/ExecuteUnit.h"
+#include "model/HotKeyUtils.h"
 #include "platform/InputRecords.h"
 
 class TPlatform;
@@ -58,6 +59,11 @@ public:
   // low-level mouse hooks never deliver.
   THookDecision MouseHookProc(int code, std::uintptr_t message, const TMouseHookEvent& event);
 
+  // The hooks were installed again after a gap in which they may have missed events:
+  // running tasks stop and let go of what they hold, nothing stays blocked, and the key
+  // states are read from the keyboard.
+  void OnHooksReinstalled();
+
   TPreventKeyList& KeyBlocks() { return m_PreventKeys; }
   TPreventMouseList& MouseBlocks() { return m_PreventMouses; }
   uint32_t OwnProcessId() const { return m_OwnProcessId; }
@@ -65,11 +71,20 @@ public:
   // Set by the recorders while they run (not owned); null otherwise.
   TKeyRecorderHook* m_KeyRecorder = nullptr;
   TEventRecorderHook* m_EventRecorder = nullptr;
+  // Off: an event that cannot fire anything, with nothing running and nothing blocked, is
+  // passed on without asking the system for the foreground, as the full path would decide.
+  // On: every event takes the full path, to compare the two.
+  bool m_AlwaysAskTheSystem = false;
 
 private:
   // Everything after the key states are updated; the decision then tells which keys the
   // system holds.
   THookDecision DispatchKey(const TKeyboardHookEvent& event);
+  // True when the full path could only pass the event on and change nothing: no task runs,
+  // nothing is blocked, and the event is a release, a modifier, or a key or button whose
+  // code is the trigger of no item in any profile.
+  bool CannotFire(bool pressOfTrigger, TKeyUtil code);
+  bool Idle() const { return m_Tasks.Count() == 0 && !m_PreventKeys.Any() && !m_PreventMouses.Any(); }
   // The program's own window came to the front: everything running stops, pending blocks
   // are forgotten.
   void ClearAll();

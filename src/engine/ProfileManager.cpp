@@ -7,13 +7,16 @@ namespace {
 
 constexpr char16_t FoldCase(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c; }
 
-// A hash of the case-folded name, so that counting a profile's processes compares one
-// integer per entry and reads a name only when the hashes agree.
-uint32_t NameKey(std::u16string_view name) {
-  uint32_t key = 2166136261u;  // FNV-1a over code units
-  for (const char16_t c : name) key = (key ^ FoldCase(c)) * 16777619u;
-  return key;
-}
+// The hash of process ids: open addressing, at most half full, so a lookup probes about
+// one slot.
+constexpr uint32_t IdSlotBits = 12;
+constexpr uint32_t IdSlots = 1u << IdSlotBits;
+static_assert(IdSlots >= 2 * TProcessTable::Capacity);
+constexpr int16_t EmptySlot = -1;
+
+uint32_t IdSlot(uint32_t processId) { return (processId * 2654435761u) >> (32 - IdSlotBits); }
+
+const std::vector<int32_t> NoProfiles;
 
 // Profiles whose file names were not rebuilt after an edit may have fewer of them than
 // applications; only names of listed applications count.
@@ -35,6 +38,12 @@ bool SameFileName(std::u16string_view a, std::u16string_view b) {
   return std::ranges::equal(a, b, [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); });
 }
 
+uint32_t FileNameKey(std::u16string_view name) {
+  uint32_t key = 2166136261u;  // FNV-1a over code units
+  for (const char16_t c : name) key = (key ^ FoldCase(c)) * 16777619u;
+  return key;
+}
+
 // ---- TProcessTable ----
 
 struct TProcessTable::TStorage {
@@ -43,9 +52,11 @@ struct TProcessTable::TStorage {
   std::array<uint16_t, Capacity> m_NameLengths;
   std::array<uint8_t, Capacity> m_Seen;
   std::array<std::array<char16_t, NameSize>, Capacity> m_Names;  // zero-terminated
+  std::array<int16_t, IdSlots> m_IdSlots;  // entry of the process hashed there, or EmptySlot
+  std::array<int16_t, Capacity> m_ByNameKey;  // the entries ordered by name key
 };
 
-TProcessTable::TProcessTable() : m_Storage(std::make_unique<TStorage>()) {}
+TProcessTable::TProcessTable() : m_Storage(std::make_unique<TStorage>()) { RebuildIdHash(); }
 
 TProcessTable::~TProcessTable() = default;
 
@@ -70,7 +81,22 @@ bool TProcessTable::Refresh(TPlatform& platform) {
     ++kept;
   }
   m_Count = kept;
+  RebuildIdHash();
   return true;
+}
+
+void TProcessTable::RebuildIdHash() {
+  TStorage& s = *m_Storage;
+  s.m_IdSlots.fill(EmptySlot);
+  for (int32_t i = 0; i < m_Count; ++i) {
+    uint32_t slot = IdSlot(s.m_ProcessIds[i]);
+    while (s.m_IdSlots[slot] != EmptySlot) slot = (slot + 1) & (IdSlots - 1);
+    s.m_IdSlots[slot] = static_cast<int16_t>(i);
+    s.m_ByNameKey[i] = static_cast<int16_t>(i);
+  }
+  // Counting a profile's processes then finds the names of one key in one place.
+  std::sort(s.m_ByNameKey.begin(), s.m_ByNameKey.begin() + m_Count,
+            [&](int16_t a, int16_t b) { return s.m_NameKeys[a] < s.m_NameKeys[b]; });
 }
 
 void TProcessTable::VisitProcess(uint32_t processId, uint32_t sessionId, std::u16string_view imageName) {
@@ -93,7 +119,7 @@ void TProcessTable::VisitProcess(uint32_t processId, uint32_t sessionId, std::u1
   const std::size_t length = std::min(imageName.size(), NameSize - 1);
   const std::u16string_view name = imageName.substr(0, length);
   s.m_ProcessIds[index] = processId;
-  s.m_NameKeys[index] = NameKey(name);
+  s.m_NameKeys[index] = FileNameKey(name);
   s.m_NameLengths[index] = static_cast<uint16_t>(length);
   s.m_Seen[index] = 1;
   std::ranges::copy(name, s.m_Names[index].begin());
@@ -102,15 +128,14 @@ void TProcessTable::VisitProcess(uint32_t processId, uint32_t sessionId, std::u1
 
 int32_t TProcessTable::IndexOf(uint32_t processId) const {
   const TStorage& s = *m_Storage;
-  if (m_LookupHint < m_Count && s.m_ProcessIds[m_LookupHint] == processId) return m_LookupHint;
-  for (int32_t i = 0; i < m_Count; ++i) {
-    if (s.m_ProcessIds[i] == processId) {
-      m_LookupHint = i;
-      return i;
-    }
+  for (uint32_t slot = IdSlot(processId);; slot = (slot + 1) & (IdSlots - 1)) {
+    const int16_t entry = s.m_IdSlots[slot];
+    if (entry == EmptySlot) return -1;
+    if (s.m_ProcessIds[entry] == processId) return entry;
   }
-  return -1;
 }
+
+uint32_t TProcessTable::NameKey(int32_t index) const { return m_Storage->m_NameKeys[index]; }
 
 uint32_t TProcessTable::ProcessId(int32_t index) const { return m_Storage->m_ProcessIds[index]; }
 
@@ -121,10 +146,12 @@ std::u16string_view TProcessTable::ImageName(int32_t index) const {
 int32_t TProcessTable::CountNamed(std::u16string_view fileName) const {
   if (fileName.size() >= NameSize) return 0;  // longer than any stored name
   const TStorage& s = *m_Storage;
-  const uint32_t key = NameKey(fileName);
+  const uint32_t key = FileNameKey(fileName);
+  const auto begin = s.m_ByNameKey.begin(), end = begin + m_Count;
+  const auto first = std::lower_bound(begin, end, key, [&](int16_t i, uint32_t k) { return s.m_NameKeys[i] < k; });
   int32_t count = 0;
-  for (int32_t i = 0; i < m_Count; ++i) {
-    if (s.m_NameKeys[i] == key && SameFileName(ImageName(i), fileName)) ++count;
+  for (auto i = first; i != end && s.m_NameKeys[*i] == key; ++i) {
+    if (SameFileName(ImageName(*i), fileName)) ++count;
   }
   return count;
 }
@@ -157,8 +184,14 @@ void TProfileResolver::RefreshProcessList() {
   }
 }
 
+bool TProfileResolver::IsTrigger(TKeyUtil code) {
+  m_Index.Refresh(m_Profiles);
+  return m_Index.IsTrigger(code);
+}
+
 THookItem* TProfileResolver::FindHookItem(uint32_t processId, TKeyUtil code) {
   if (m_Profiles.FCount == 0) return nullptr;
+  m_Index.Refresh(m_Profiles);
   int32_t entry = m_Processes.IndexOf(processId);
   // A process started since the last timer refresh is picked up on its first trigger.
   for (int refreshes = 0; entry < 0 && refreshes < 2; ++refreshes) {
@@ -168,12 +201,70 @@ THookItem* TProfileResolver::FindHookItem(uint32_t processId, TKeyUtil code) {
 
   if (entry >= 0) {
     const std::u16string_view imageName = m_Processes.ImageName(entry);
-    for (int32_t p = 0; p + 1 < m_Profiles.FCount; ++p) {
-      THookProfile& profile = m_Profiles.Get(p);
-      if (!IsBoundTo(profile, imageName)) continue;
+    for (const int32_t p : m_Index.ProfilesNamed(m_Processes.NameKey(entry))) {
+      // The key may be shared by another name: the name decides.
+      if (!IsBoundTo(m_Profiles.Get(p), imageName)) continue;
       // A bound profile without the item lets later profiles of the same program answer.
-      if (THookItem* item = FindProfileItem(profile, code)) return item;
+      if (THookItem* item = m_Index.Find(p, code)) return item;
     }
   }
-  return FindProfileItem(m_Profiles.Get(m_Profiles.FCount - 1), code);
+  return m_Index.Find(m_Profiles.FCount - 1, code);
+}
+
+// ---- TTriggerIndex ----
+
+void TTriggerIndex::Refresh(const THookProfileList& profiles) {
+  if (m_Generation == ModelGeneration()) return;
+  m_Generation = ModelGeneration();
+  std::size_t items = 0;
+  for (const auto& profile : profiles.FList) items += profile->m_Items.FList.size();
+  // Each item under its profile and once more under any profile.
+  std::size_t size = 16;
+  m_Shift = 60;
+  while (size < 4 * items) {
+    size *= 2;
+    --m_Shift;
+  }
+  m_Slots.assign(size, TSlot{});
+  m_Mask = size - 1;
+  m_Bound.clear();
+  for (int32_t p = 0; p < profiles.FCount; ++p) {
+    const THookProfile& profile = profiles.Get(p);
+    for (const auto& item : profile.m_Items.FList) {
+      AddFirst(Key(p, item->m_Hotkey), item.get());  // the first in list order answers
+      AddFirst(Key(AnyProfile, item->m_Hotkey), item.get());
+    }
+    // The default profile applies everywhere else; its programs do not count.
+    if (p + 1 == profiles.FCount) continue;
+    const std::size_t names = BoundNameCount(profile);
+    for (std::size_t i = 0; i < names; ++i) {
+      std::vector<int32_t>& bound = m_Bound[FileNameKey(profile.m_FileNames[i])];
+      if (bound.empty() || bound.back() != p) bound.push_back(p);
+    }
+  }
+}
+
+void TTriggerIndex::AddFirst(uint64_t key, THookItem* item) {
+  for (uint64_t slot = (key * 0x9E3779B97F4A7C15u) >> m_Shift;; slot = (slot + 1) & m_Mask) {
+    TSlot& entry = m_Slots[slot];
+    if (entry.item == nullptr) {
+      entry = {key, item};
+      return;
+    }
+    if (entry.key == key) return;
+  }
+}
+
+THookItem* TTriggerIndex::Lookup(uint64_t key) const {
+  if (m_Slots.empty()) return nullptr;
+  for (uint64_t slot = (key * 0x9E3779B97F4A7C15u) >> m_Shift;; slot = (slot + 1) & m_Mask) {
+    const TSlot& entry = m_Slots[slot];
+    if (entry.item == nullptr) return nullptr;
+    if (entry.key == key) return entry.item;
+  }
+}
+
+const std::vector<int32_t>& TTriggerIndex::ProfilesNamed(uint32_t nameKey) const {
+  const auto found = m_Bound.find(nameKey);
+  return found != m_Bound.end() ? found->second : NoProfiles;
 }

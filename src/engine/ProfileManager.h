@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "model/HotKeyUtils.h"
 #include "model/ProfileDefines.h"
@@ -17,6 +19,8 @@
 // Image names compare equal when they differ at most in the case of the letters A-Z; every
 // other character compares by code unit, so the answer never depends on a locale.
 bool SameFileName(std::u16string_view a, std::u16string_view b);
+// A hash of the name with A-Z folded: names that compare equal have equal keys.
+uint32_t FileNameKey(std::u16string_view name);
 
 // The running processes of the user's sessions, in the order they were first seen. Its
 // storage is allocated once, so a refresh never allocates per process.
@@ -38,26 +42,69 @@ public:
   bool Refresh(TPlatform& platform);
 
   int32_t Count() const { return m_Count; }
-  // The entry of the process, or -1.
+  // The entry of the process, or -1. Constant time: the ids are hashed.
   int32_t IndexOf(uint32_t processId) const;
   uint32_t ProcessId(int32_t index) const;
   std::u16string_view ImageName(int32_t index) const;
   // How many entries bear this name (see SameFileName).
   int32_t CountNamed(std::u16string_view fileName) const;
 
+  // The key of the entry's name: a hash of the name with A-Z folded, equal for names that
+  // compare equal.
+  uint32_t NameKey(int32_t index) const;
+
 private:
   void VisitProcess(uint32_t processId, uint32_t sessionId, std::u16string_view imageName) override;
+  // Fills the hash of process ids and the order by name key from the entries.
+  void RebuildIdHash();
 
-  // Column-wise, so the scans by process id and by name key walk small dense arrays
-  // instead of striding over the 512-byte names.
+  // Column-wise, so the scans by name key walk small dense arrays instead of striding over
+  // the 512-byte names.
   struct TStorage;
   std::unique_ptr<TStorage> m_Storage;
   int32_t m_Count = 0;
   // Snapshots list processes in a stable order, so the walk looks for each one right after
   // the previous one found, which makes a refresh linear instead of quadratic.
   int32_t m_WalkCursor = 0;
-  // The foreground process rarely changes between triggers.
-  mutable int32_t m_LookupHint = 0;
+};
+
+// What resolution derives from the profile list, for lookups in constant time: each
+// profile's first item per trigger, which profiles are bound to which image name, and every
+// trigger of any profile. Rebuilt whenever the model's generation has moved on since, so a
+// change can never be missed; the rebuild allocates, the lookups do not.
+class TTriggerIndex {
+public:
+  // Up to date with the list: rebuilt when the model changed since the last call.
+  void Refresh(const THookProfileList& profiles);
+
+  // The first item of the profile, in list order, whose trigger equals the code.
+  THookItem* Find(int32_t profile, TKeyUtil code) const { return Lookup(Key(profile, code)); }
+  // Whether the code is the trigger of any item of any profile, enabled or not.
+  bool IsTrigger(TKeyUtil code) const { return Lookup(Key(AnyProfile, code)) != nullptr; }
+  // The profiles but the last that may be bound to a name with this key, in list order;
+  // whether one really is must be checked by name.
+  const std::vector<int32_t>& ProfilesNamed(uint32_t nameKey) const;
+
+private:
+  // Open addressing over one array, at most half full: a rebuild allocates once, however
+  // many items there are.
+  struct TSlot {
+    uint64_t key = 0;
+    THookItem* item = nullptr;  // null: empty
+  };
+  static constexpr int32_t AnyProfile = -1;
+  static uint64_t Key(int32_t profile, TKeyUtil code) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(profile)) << 32) | (code & TriggerMask);
+  }
+  // Keeps the first item stored under a key.
+  void AddFirst(uint64_t key, THookItem* item);
+  THookItem* Lookup(uint64_t key) const;
+
+  uint64_t m_Generation = 0;
+  std::vector<TSlot> m_Slots;
+  uint64_t m_Mask = 0;
+  int m_Shift = 64;
+  std::unordered_map<uint32_t, std::vector<int32_t>> m_Bound;  // by name key
 };
 
 // The first item of the profile, in list order, whose trigger equals the code under the
@@ -86,6 +133,10 @@ public:
   // a process still unknown gets the default profile.
   THookItem* FindHookItem(uint32_t processId, TKeyUtil code);
 
+  // Whether the code is a trigger in any profile: when not, no process has an item for it.
+  // Asks the system nothing.
+  bool IsTrigger(TKeyUtil code);
+
   // The process of the foreground window; 0 when no window is in front.
   uint32_t GetForegroundProcessId() { return m_Platform.ForegroundProcessId(); }
   // The window with the keyboard focus in the foreground window's thread; 0 when none.
@@ -97,4 +148,5 @@ private:
   TPlatform& m_Platform;
   THookProfileList& m_Profiles;
   TProcessTable m_Processes;
+  TTriggerIndex m_Index;
 };

@@ -105,11 +105,22 @@ bool THookItem::HasAdvanced() const {
   }
 }
 
+// ---- Generation ----
+
+namespace {
+uint64_t Generation = 1;
+}  // namespace
+
+uint64_t ModelGeneration() { return Generation; }
+
+void NoteModelChange() { ++Generation; }
+
 // ---- THookItemList ----
 
 int32_t THookItemList::Add(std::unique_ptr<THookItem> Item) {
   Item->m_Index = FCount;
   FList.push_back(std::move(Item));
+  NoteModelChange();
   return FCount++;
 }
 
@@ -117,6 +128,7 @@ void THookItemList::Delete(int32_t Index) {
   FList.erase(FList.begin() + Index);
   --FCount;
   Renumber(FList, Index);
+  NoteModelChange();
 }
 
 THookItem& THookItemList::Get(int32_t Index) { return *FList[static_cast<std::size_t>(Index)]; }
@@ -143,6 +155,7 @@ void THookProfile::RebuildFileNames() {
     const std::size_t delimiter = path.find_last_of(u"\\/:");
     m_FileNames.push_back(delimiter == std::u16string::npos ? path : path.substr(delimiter + 1));
   }
+  NoteModelChange();
 }
 
 // ---- THookProfileList ----
@@ -151,6 +164,7 @@ THookProfile& THookProfileList::Append(std::unique_ptr<THookProfile> Item) {
   Item->m_Index = FCount;
   FList.push_back(std::move(Item));
   ++FCount;
+  NoteModelChange();
   return *FList.back();
 }
 
@@ -158,6 +172,7 @@ THookProfile& THookProfileList::Insert(std::unique_ptr<THookProfile> Item) {
   FList.insert(FList.begin(), std::move(Item));
   ++FCount;
   Renumber(FList, 0);
+  NoteModelChange();
   return *FList.front();
 }
 
@@ -168,6 +183,7 @@ bool THookProfileList::Replace(std::unique_ptr<THookProfile>& Item) {
   if (found == FList.end()) return false;
   Item->m_Index = static_cast<int32_t>(found - FList.begin());
   *found = std::move(Item);
+  NoteModelChange();
   return true;
 }
 
@@ -175,11 +191,13 @@ void THookProfileList::Delete(int32_t Index) {
   FList.erase(FList.begin() + Index);
   --FCount;
   Renumber(FList, Index);
+  NoteModelChange();
 }
 
 void THookProfileList::Clear() {
   FList.clear();
   FCount = 0;
+  NoteModelChange();
 }
 
 THookProfile& THookProfileList::Get(int32_t Index) {

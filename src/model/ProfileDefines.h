@@ -26,6 +26,39 @@ struct TGUID {
 inline constexpr TGUID DefaultProfileID{0x6A610EA2, 0xF13B, 0x4F3A,
                                         {0x95, 0xAA, 0x78, 0xB8, 0xCB, 0x20, 0xF7, 0xEF}};
 
+// The model's generation: it moves on with every change that decides which item a trigger
+// names (items and profiles added, deleted or replaced, a trigger assigned, a profile's
+// programs rebuilt), so whatever is derived from those can tell that it is out of date.
+// Main thread only, like the model.
+uint64_t ModelGeneration();
+void NoteModelChange();
+
+// An item's trigger: a hotkey code whose every assignment moves the model's generation on.
+// Reads as the code it holds.
+class TTrigger {
+public:
+  TTrigger() = default;
+  TTrigger(TKeyUtil code) : m_Code(code) {}
+  TTrigger(const TTrigger&) = default;
+  TTrigger& operator=(const TTrigger& other) { return *this = other.m_Code; }
+  TTrigger& operator=(TKeyUtil code) {
+    m_Code = code;
+    NoteModelChange();
+    return *this;
+  }
+
+  operator TKeyUtil() const { return m_Code; }
+  TKeyUtil Code() const { return m_Code; }
+  uint32_t Value() const { return m_Code.m_Value; }
+  std::u16string ToString() const { return m_Code.ToString(); }
+
+  friend bool operator==(const TTrigger& a, TKeyUtil b) { return a.m_Code == b; }
+  friend bool operator==(const TTrigger& a, const TTrigger& b) { return a.m_Code == b.m_Code; }
+
+private:
+  TKeyUtil m_Code;
+};
+
 // An ordered list of recorded events (payload of the multi-key and playback commands).
 // FList holds exactly the FCount valid events, packed, so it can be read and written as
 // FCount * 11 raw bytes. Indexes are not range-checked: callers keep them below FCount.
@@ -100,7 +133,7 @@ public:
   bool m_Enabled = true;  // a disabled item matches its trigger but does nothing
   int32_t m_Repeat = 0;   // 0 once, 1 while held, 2 until pressed again
   int32_t m_Delay = 500;  // ms between repetitions
-  TKeyUtil m_Hotkey{};    // the trigger
+  TTrigger m_Hotkey;      // the trigger
   TCommand m_Command;
   int32_t m_Mode = 0;     // send mode: 0 input queue, 1 input queue whatever is in front, 2 window messages
 

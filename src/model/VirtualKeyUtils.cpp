@@ -111,3 +111,9 @@ void ResetKeyStates() {
   std::fill(std::begin(KeyStates), std::end(KeyStates), false);
   std::fill(std::begin(SystemKeyStates), std::end(SystemKeyStates), false);
 }
+
+void ReadKeyStates(TPlatform& platform) {
+  ResetKeyStates();
+  // From 8 on: 1 to 6 are the mouse buttons, which the keyboard tables never hold.
+  for (uint32_t vk = 8; vk < 256; ++vk) KeyStates[vk] = SystemKeyStates[vk] = platform.KeyHeld(vk);
+}

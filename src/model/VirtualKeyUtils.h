@@ -33,6 +33,8 @@ std::u16string GetScanKeyName(TPlatform& platform, int32_t Code);
 // first plain one, that maps to it; 0 when none does.
 uint32_t FindScanCode(TPlatform& platform, uint32_t vk);
 
-// Marks every key as released in both tables; the program never needs it, tests start
-// from a known state.
+// Marks every key as released in both tables; tests start from a known state.
 void ResetKeyStates();
+// Both tables as the keyboard is now: after a gap in which the hooks saw nothing (a locked
+// session, sleep), a key they last saw pressed may long be up.
+void ReadKeyStates(TPlatform& platform);

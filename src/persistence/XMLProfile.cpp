@@ -60,7 +60,7 @@ std::unique_ptr<THookItem> ReadItem(const TXMLCommandType& View) {
   item->m_Enabled = View.Enable();
   item->m_Repeat = View.RepeatType();
   item->m_Delay = View.RepeatDelay();
-  item->m_Hotkey.m_Value = View.Hotkey();
+  item->m_Hotkey = TKeyUtil(View.Hotkey());
   item->m_Mode = View.Mode();
   TCommand& command = item->m_Command;
   command.m_Type = View.CommandType();
@@ -97,7 +97,7 @@ void WriteItem(const THookItem& Item, TXMLCommandType View) {
   View.SetEnable(Item.m_Enabled);
   View.SetRepeatType(Item.m_Repeat);
   View.SetRepeatDelay(Item.m_Delay);
-  View.SetHotkey(Item.m_Hotkey.m_Value);
+  View.SetHotkey(Item.m_Hotkey.Value());
   View.SetMode(Item.m_Mode);
   const TCommand& command = Item.m_Command;
   View.SetCommandType(command.m_Type);

@@ -68,6 +68,16 @@ public:
   virtual uint32_t TimeGetTime() = 0;
   // SendInput(count, records, sizeof(INPUT)); the number of records inserted.
   virtual uint32_t SendInputRecords(const TInputRecord* records, uint32_t count) = 0;
+
+  // Watching the input hooks. All three on the clock of GetTickCount.
+  // GetTickCount()
+  virtual uint32_t TickCount() = 0;
+  // GetLastInputInfo(): when the system last received input, from anyone.
+  virtual uint32_t LastInputTime() = 0;
+  // GetTickCount() at the last SendInputRecords of this process; 0 before the first.
+  virtual uint32_t LastOwnInputTime() = 0;
+  // GetAsyncKeyState(vk) says the key is down now.
+  virtual bool KeyHeld(uint32_t vk) = 0;
   // PostMessageW(window, message, wParam, lParam)
   virtual bool PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam,
                                  std::intptr_t lParam) = 0;

@@ -150,6 +150,7 @@ void TApplication::Shutdown() {
   if (m_ShutDown) return;
   m_ShutDown = true;
   m_Engine.UninstallHooks();
+  m_Engine.OnHotkeysChanged = nullptr;
   std::u16string failures;
   if (m_Configuration) {
     const TConfigureSaveResult saved = m_Configuration->Save(Configures);
@@ -179,6 +180,8 @@ void TApplication::CreateMainWindow() {
         ShellExecuteW(m_MainWindow->Handle(), L"open", ToWide(target).c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
       }});
   m_MainWindow->OnEndSession = [this] { Shutdown(); };
+  m_MainWindow->HotkeysChanged(m_Engine.HotkeysActive());
+  m_Engine.OnHotkeysChanged = [this](bool active) { m_MainWindow->HotkeysChanged(active); };
   m_Resolver.m_OnCountChanged = [this](THookProfile& profile) { m_MainWindow->ProfileCountChanged(profile); };
 }
 

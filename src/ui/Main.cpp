@@ -635,6 +635,10 @@ void TfrmMain::ToTray() {
   Hide();
 }
 
+void TfrmMain::HotkeysChanged(bool Active) {
+  TrayIcon1.SetHint(std::u16string(ProductTitle) + u"\n" + Text(Active ? u"Hotkeys active" : u"Hotkeys inactive"));
+}
+
 void TfrmMain::Minimize() {
   if (FServices.Settings.Tray) {
     ToTray();

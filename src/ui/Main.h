@@ -62,6 +62,8 @@ public:
   void Minimize();
   // Back from the tray or the task bar, in front: a second start of the program asks this.
   void Restore();
+  // The tip over the notification-area icon says whether the hotkeys fire.
+  void HotkeysChanged(bool Active);
   // The registered message a second instance posts to bring this window back.
   static UINT ShowYourselfMessage();
   // The session is ending: everything must be written now.

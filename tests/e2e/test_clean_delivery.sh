@@ -14,6 +14,7 @@ tapwell_pid=""
 notepad_pid=""
 
 source "$(dirname "$0")/lib/profiles.sh"
+source "$(dirname "$0")/lib/notepad.sh"
 use_data_folder
 
 cleanup() {
@@ -24,30 +25,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-probe() { wine "$bin/tapwell_e2e_notepad_probe.exe" "$@" 2>/dev/null; }
-fail() {
-  echo "FAIL: $1"
-  echo "--- Notepad's text: '$(probe text || true)'; modifiers held: '$(probe modifiers || true)'"
-  exit 1
-}
-
-# wait_text TEXT WHAT: until Notepad's text is TEXT.
-wait_text() {
-  local now=""
-  for ((i = 0; i < 40; i++)); do
-    now=$(probe text) || true
-    [ "$now" = "$1" ] && return 0
-    sleep 0.25
-  done
-  fail "$2: Notepad's text is '$now', expected '$1'"
-}
-# no_modifiers_held WHAT: the system holds no modifier once the user holds none.
-no_modifiers_held() {
-  local held
-  held=$(probe modifiers) || fail "the probe did not run ($1)"
-  [ -z "$held" ] || fail "after $1 the system still holds the modifier keys $held"
-}
 
 # ---- The profile ----
 
@@ -63,31 +40,16 @@ profile_index "$DEFAULT_ID"
 
 # ---- Start ----
 
-wine "$dist/Tapwell.exe" &
-tapwell_pid=$!
-wine_wait_for_window "Corvanta Tapwell" 60 >/dev/null || fail "Tapwell's main window did not appear"
-wine notepad &
-notepad_pid=$!
-notepad_window=$(wine_wait_for_window ".*Notepad" 60) || fail "Notepad did not appear"
-
-# Notepad in front with the keyboard focus: an unbound key lands in its text.
-for attempt in 1 2 3; do
-  eval "$(xdotool getwindowgeometry --shell "$notepad_window")"
-  xdotool mousemove $(( X + WIDTH / 2 )) $(( Y + HEIGHT / 2 )) click 1
-  xdotool key q
-  [ "$(probe text)" = "q" ] && break
-  sleep 0.5
-done
-wait_text "q" "focusing Notepad"
+start_tapwell_and_notepad
 
 # ---- Ctrl+F1: the text, not Ctrl+H, Ctrl+I ----
 
 xdotool keydown ctrl key F1
 wait_text "qhi" "Ctrl+F1 on a text item"
 # Ctrl is still held, and the system knows it.
-[ "$(probe modifiers)" = "A2" ] || fail "with Ctrl held after the item the system holds '$(probe modifiers)'"
+held_modifiers "A2" "with Ctrl held after the item"
 xdotool keyup ctrl
-no_modifiers_held "Ctrl+F1"
+held_modifiers "" "after Ctrl+F1"
 echo "ok: Ctrl+F1 typed 'hi' as text"
 
 # ---- Alt+F1: the text, and no menu bar afterwards ----
@@ -95,7 +57,7 @@ echo "ok: Ctrl+F1 typed 'hi' as text"
 xdotool key alt+F1
 wait_text "qhiab" "Alt+F1 on a text item"
 [ "$(probe menu)" = "none" ] || fail "Notepad's menu bar was activated by Alt+F1"
-no_modifiers_held "Alt+F1"
+held_modifiers "" "after Alt+F1"
 xdotool key x
 wait_text "qhiabx" "a letter typed after Alt+F1"
 echo "ok: Alt+F1 typed 'ab' and the next letter landed in the text"
@@ -104,12 +66,10 @@ echo "ok: Alt+F1 typed 'ab' and the next letter landed in the text"
 
 xdotool key shift+F2
 wait_text "qhiabxz" "Shift+F2 on a single-key item"
-no_modifiers_held "Shift+F2"
+held_modifiers "" "after Shift+F2"
 echo "ok: Shift+F2 typed a lower-case z"
 
 # ---- End ----
 
-wine_close_program Tapwell.exe
-wine_wait_exit "$tapwell_pid" 20 || fail "Tapwell did not end after its window was closed"
-tapwell_pid=""
+end_tapwell
 echo "PASS"

@@ -180,7 +180,9 @@ xdotool key F7
 for ((i = 0; i < 300; i++)); do [ -e "$launch/launched.txt" ] && break; sleep 0.05; done
 [ -e "$launch/launched.txt" ] || fail "the shortcut item on F7 did not open the program"
 echo "ok: shortcut item"
-# The opened program may have taken the front (a console window under Wine).
+# The opened program may have taken the front (a console window under Wine), and when it
+# ends another window gets it: the target is put in front once that is over.
+sleep 1.5
 focus_target "after the shortcut"
 
 # ---- Tapwell's own window in front ----
@@ -190,6 +192,8 @@ for ((i = 0; i < 100 && $(count "$m" c) < 2; i++)); do sleep 0.05; done
 (( $(count "$m" c) >= 2 )) || fail "the toggle on F4 did not start again"
 rm -f "$launch/launched.txt"
 click_into "$main_window"
+# Until the click has made it the active window.
+sleep 0.5
 xdotool key F7 F8
 sleep 2
 [ ! -e "$launch/launched.txt" ] || fail "the shortcut item fired while Tapwell's own window was in front"

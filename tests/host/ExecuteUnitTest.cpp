@@ -120,10 +120,11 @@ protected:
   void Fire(const THookItem& item) {
     THookTask task(platform, OtherProgram, item);
     ASSERT_TRUE(task.AtOnce());
-    task.ExecuteOnce();
+    task.ExecuteOnce(modifiers);
   }
 
   TFakePlatform platform;
+  TModifierLedger modifiers;
 };
 
 // ---- What each command builds ----
@@ -256,7 +257,7 @@ TEST_F(TaskTest, SendModeTwoFallsBackToInputRecords) {
     const auto item = c.item();
     THookTask task(platform, OtherProgram, *item);
     EXPECT_EQ(task.TargetWindow(), 0u);
-    task.ExecuteOnce();
+    task.ExecuteOnce(modifiers);
     ASSERT_EQ(platform.m_SentInputs.size(), 1u);
     EXPECT_EQ(platform.m_SentInputs[0].size(), c.records);
     EXPECT_TRUE(platform.m_PostedMessages.empty());
@@ -380,7 +381,7 @@ TEST_F(TaskListTest, RepeatingTaskWaitsMoreThanItsDelayAfterEachPass) {
   list->StartTask(OtherProgram, *item);
   TickUntil(Start + 1200);
   EXPECT_EQ(Passes(inputTimes), (std::vector<uint32_t>{1, 502, 1003}));
-  EXPECT_EQ(platform.m_SentInputs.size(), 3 * 2u) << "one SendInput per record";
+  EXPECT_EQ(platform.m_SentInputs.size(), 3u) << "one SendInput per pass: the records fall due together";
 }
 
 TEST_F(TaskListTest, EachRepeatOptionEndsItsOwnWay) {

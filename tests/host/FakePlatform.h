@@ -86,8 +86,14 @@ public:
   uint32_t TimeGetTime() override { return m_Now; }
   uint32_t SendInputRecords(const TInputRecord* records, uint32_t count) override {
     m_SentInputs.emplace_back(records, records + count);
+    // Our input reaches the system at once, on the same clock.
+    m_LastOwnInput = m_LastInput = m_Now;
     return count;
   }
+  uint32_t TickCount() override { return m_Now; }
+  uint32_t LastInputTime() override { return m_LastInput; }
+  uint32_t LastOwnInputTime() override { return m_LastOwnInput; }
+  bool KeyHeld(uint32_t vk) override { return m_HeldKeys.contains(vk); }
   struct TPostedMessage {
     TWindowHandle window = 0;
     uint32_t message = 0;
@@ -130,6 +136,9 @@ public:
   std::vector<std::vector<TInputRecord>> m_SentInputs;
   std::vector<TPostedMessage> m_PostedMessages;
   std::vector<TOpenedShortcut> m_OpenedShortcuts;
+  uint32_t m_LastInput = 0;
+  uint32_t m_LastOwnInput = 0;
+  std::set<uint32_t> m_HeldKeys;  // what the keyboard holds now, by virtual key
 
 private:
   struct TFakeKey {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ namespace {
 constexpr uint32_t Target = 2000;  // target.exe, to which the bound profile applies
 constexpr uint32_t Other = 3000;   // other.exe: only the default profile applies
 
-constexpr TKey F1{0x70, 0x3B}, F2{0x71, 0x3C}, A{0x41, 0x1E};
+constexpr TKey F1{0x70, 0x3B}, F2{0x71, 0x3C}, F3{0x72, 0x3D}, A{0x41, 0x1E}, Z{0x5A, 0x2C};
 constexpr TKey LShift{0xA0, 0x2A}, RShift{0xA1, 0x36}, LCtrl{0xA2, 0x1D}, RCtrl{0xA3, 0x1D, true};
 constexpr TKey LAlt{0xA4, 0x38}, RAlt{0xA5, 0x38, true}, LWin{0x5B, 0x5B, true}, RWin{0x5C, 0x5C, true};
 
@@ -72,6 +73,22 @@ std::unique_ptr<THookItem> Item(uint32_t trigger, int32_t kind, int32_t repeat =
 constexpr int32_t SingleKey = 0, Text = 3, Shortcut = 5, Block = 8;
 constexpr int32_t Once = 0, WhileHeld = 1, Toggle = 2;
 
+// A recorded key event, as the event recorder keeps it.
+TInputData KeyEvent(TKey key, bool release, uint32_t time) {
+  TInputData e{};
+  e.m_Time = time;
+  e.m_VirtualKey = static_cast<uint8_t>(key.vk);
+  e.m_ScanCode = static_cast<uint16_t>(key.scan);
+  e.m_KeyboardFlags = static_cast<uint8_t>((release ? 2 : 0) | (key.extended ? 1 : 0));
+  return e;
+}
+std::unique_ptr<THookItem> Recorded(uint32_t trigger, const std::vector<TInputData>& events, int32_t repeat = Once) {
+  auto item = Item(trigger, 1, repeat);
+  item->m_Command.m_Input = std::make_unique<TCommandInput>();
+  for (const TInputData& e : events) item->m_Command.m_Input->Add(e);
+  return item;
+}
+
 // The engine as installed: the fake system with target.exe and other.exe running, a
 // profile bound to target.exe and the default profile, the task list and the dispatcher.
 class HookDispatchTest : public ::testing::Test {
@@ -88,6 +105,7 @@ protected:
   void Reset() {
     ResetKeyStates();
     tasks.Clear();
+    tasks.Modifiers().Forget();
     dispatcher.KeyBlocks().Clear();
     dispatcher.MouseBlocks().Clear();
     platform.m_SentInputs.clear();
@@ -441,17 +459,95 @@ TEST_F(HookDispatchTest, ModifierReleasedBetweenPassesIsNotPressedAgain) {
   EXPECT_EQ(Play({Down(LCtrl), Down(F1), Up(F1)}), "PSS");
   platform.m_Now = 10;
   platform.FireTaskTimer();
-  ASSERT_EQ(Sends(), 2u);  // timer deliveries go one record at a time
-  EXPECT_EQ(Sent(0), "-A2 +41 +A2");
-  EXPECT_EQ(Sent(1), "-A2 -41 +A2");
+  ASSERT_EQ(Sends(), 1u);  // the records due at one tick go together
+  EXPECT_EQ(Sent(0), "-A2 +41 -41 +A2");
 
   EXPECT_EQ(Play({Up(LCtrl)}), "P");
   platform.m_SentInputs.clear();
   platform.m_Now = 100;
   platform.FireTaskTimer();
-  ASSERT_EQ(Sends(), 2u);
-  EXPECT_EQ(Sent(0), "+41");
-  EXPECT_EQ(Sent(1), "-41");
+  ASSERT_EQ(Sends(), 1u);
+  EXPECT_EQ(Sent(0), "+41 -41");
+}
+
+// Timed commands under held modifiers. Windows keeps one state per key, so the user's
+// left Shift and a command's Shift are one key: releasing the user's keys around each
+// delivery must not let go of what the command itself pressed in an earlier one. Each case
+// is a script of the user's events at given times, the clock ticking every millisecond in
+// between, and what went out, one string per SendInput call.
+TEST_F(HookDispatchTest, TimedCommandsKeepTheirOwnModifiersAndNeverTheUsers) {
+  // Shift down, Z down, Z up, Shift up, 50 ms apart, as the recorder keeps them.
+  const std::vector<TInputData> shiftZ = {KeyEvent(LShift, false, 0), KeyEvent(Z, false, 50),
+                                          KeyEvent(Z, true, 100), KeyEvent(LShift, true, 150)};
+  const auto macro = [&](uint32_t trigger, int32_t repeat) { return Recorded(trigger, shiftZ, repeat); };
+  const auto copyWhileHeld = [] {
+    auto item = Item(Code(F1, ModifierControl), 6, WhileHeld);
+    item->m_Command.m_Data = 9;  // Ctrl+C
+    return item;
+  };
+  const auto capitals = [] {
+    auto item = Item(Code(F2, ModifierShift), Text);
+    item->m_Command.m_Text->m_Text = u"Ab";
+    item->m_Command.m_Text->m_Delay = 100;
+    return item;
+  };
+  struct TStep {
+    uint32_t time;
+    std::vector<TEvent> events;
+  };
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<THookItem>()> item;
+    std::vector<TStep> script;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"a macro pressing Shift on Shift+F3 types a capital Z",
+       [&] { return macro(Code(F3, ModifierShift), Once); },
+       {{0, {Down(LShift), Down(F3), Up(F3)}}, {300, {Up(LShift)}}},
+       {"-A0 +A0", "+5A", "-5A", "-A0 +A0"}},
+      {"Ctrl+C repeating while Ctrl+F1 is held sends Ctrl with C in every pass",
+       copyWhileHeld,
+       {{0, {Down(LCtrl), Down(F1)}}, {40, {Down(F1)}}, {80, {Down(F1)}}, {120, {Up(F1), Up(LCtrl)}}},
+       {"-A2 +11 +43 -43 -11 +A2", "-A2 +11 +43 -43 -11 +A2", "-A2 +11 +43 -43 -11 +A2"}},
+      {"a text typed a character at a time on Shift+F2 keeps its capitals and its small letters",
+       capitals,
+       {{0, {Down(LShift), Down(F2), Up(F2)}}, {300, {Up(LShift)}}},
+       {"-A0 +10 +41 -41 -10 +A0", "-A0 +42 -42 +A0"}},
+      {"the user tapping Shift meanwhile takes the command's Shift away; it comes back",
+       [&] { return macro(Code(F3), Once); },
+       {{0, {Down(F3), Up(F3)}}, {20, {Down(LShift), Up(LShift)}}, {300, {}}},
+       {"+A0", "+A0 +5A", "-5A", "-A0"}},
+      {"a toggled macro stopped halfway lets go of the Z and the Shift it holds",
+       [&] { return macro(Code(F3), Toggle); },
+       {{0, {Down(F3), Up(F3)}}, {75, {Down(F3), Up(F3)}}, {300, {}}},
+       {"+A0", "+5A", "-5A -A0"}},
+      {"a macro that ends with keys down lets them go, the key before the modifier",
+       [&] { return Recorded(Code(F3), {KeyEvent(LCtrl, false, 0), KeyEvent(Z, false, 10)}); },
+       {{0, {Down(F3), Up(F3)}}, {50, {}}},
+       {"+A2", "+5A", "-5A -A2"}},
+      {"the user's Ctrl is back between deliveries, the command's Shift stays down across them",
+       [&] { return macro(Code(F3, ModifierControl), Toggle); },
+       {{0, {Down(RCtrl), Down(F3), Up(F3)}}, {230, {Down(F3), Up(F3), Up(RCtrl)}}},
+       {"-A3 +A0 +A3", "-A3 +5A +A3", "-A3 -5A +A3", "-A3 -A0 +A3", "-A3 +A0 +A3", "-A0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    const uint32_t start = platform.m_Now;
+    Bound(c.item());
+    for (const TStep& step : c.script) {
+      while (platform.m_Now != start + step.time) {
+        ++platform.m_Now;
+        platform.FireTaskTimer();
+      }
+      Play(step.events);
+    }
+    std::vector<std::string> sent;
+    for (size_t i = 0; i < Sends(); ++i) sent.push_back(Sent(i));
+    EXPECT_EQ(sent, c.sent);
+    // The user holds nothing now, and neither does the system.
+    EXPECT_EQ(tasks.Modifiers().Logical(), 0) << "held: " << int{tasks.Modifiers().Logical()};
+  }
 }
 
 // Alt or Windows held while a trigger's key is swallowed: their release alone would be
@@ -501,6 +597,33 @@ TEST_F(HookDispatchTest, KeysTheSystemDoesNotHoldAreLeftAlone) {
   Bound(Item(Code(F1), SingleKey));
   EXPECT_EQ(Play({Down(LCtrl, Injected), Down(F1)}), "PS");
   EXPECT_EQ(Sent(0), "+41 -41");
+}
+
+// After a gap in which the hooks saw nothing (sleep, a locked session), whatever ran stops
+// and lets go, nothing stays blocked, and keys whose release was missed count as up.
+TEST_F(HookDispatchTest, HooksInstalledAgainStartAfresh) {
+  Bound(Recorded(Code(F3), {KeyEvent(LShift, false, 0), KeyEvent(Z, false, 100)}, Toggle));
+  Bound(Item(Code(F1), SingleKey));
+  EXPECT_EQ(Play({Down(F3)}), "S");
+  ++platform.m_Now;
+  platform.FireTaskTimer();
+  // Win+L: the hook sees the Windows key go down, never up.
+  EXPECT_EQ(Play({Down(LWin)}), "P");
+  ASSERT_EQ(tasks.Count(), 1);
+  ASSERT_EQ(Sends(), 1u);
+  EXPECT_EQ(Sent(0), "+A0");
+
+  platform.m_HeldKeys = {LCtrl.vk};  // the user is holding Ctrl right now
+  dispatcher.OnHooksReinstalled();
+  EXPECT_EQ(tasks.Count(), 0);
+  ASSERT_EQ(Sends(), 2u);
+  EXPECT_EQ(Sent(1), "-A0") << "the task's Shift goes up, the user's Ctrl stays";
+  EXPECT_EQ(dispatcher.KeyBlocks().Get(F3.scan), 0u);
+  EXPECT_EQ(GetModifierState(), ModifierControl);
+
+  // F3's release, swallowed before, now passes; Ctrl+F1 names no item, F1 alone does.
+  EXPECT_EQ(Play({Up(F3), Down(F1), Up(F1), Up(LCtrl), Down(F1)}), "PPPPS");
+  EXPECT_EQ(Sent(Sends() - 1), "+41 -41");
 }
 
 // ---- Recorders ----

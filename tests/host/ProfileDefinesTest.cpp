@@ -169,7 +169,7 @@ TEST(HookItemTest, StartsAsAnEnabledSingleKeyWithDefaults) {
   EXPECT_EQ(item.m_Repeat, 0);
   EXPECT_EQ(item.m_Delay, 500);
   EXPECT_EQ(item.m_Mode, 0);
-  EXPECT_EQ(item.m_Hotkey.m_Value, 0u);
+  EXPECT_EQ(item.m_Hotkey.Value(), 0u);
   EXPECT_EQ(item.m_Command.m_Type, 0);
   EXPECT_TRUE(PayloadIsEmpty(item.m_Command));
   const TCommandText text;

@@ -184,7 +184,7 @@ TEST(ProfileDocument, ReadsHandWrittenDocuments) {
 
   const THookItem& text = profile->Get(0);
   EXPECT_FALSE(text.m_Enabled);
-  EXPECT_EQ(text.m_Hotkey.m_Value, 0x80000001u);
+  EXPECT_EQ(text.m_Hotkey.Value(), 0x80000001u);
   ASSERT_NE(text.m_Command.m_Text, nullptr);
   EXPECT_TRUE(text.m_Command.m_Text->m_DelayChar);
   EXPECT_EQ(text.m_Command.m_Text->m_Delay, 0u) << "a missing Delay is 0, not the model's 100";
@@ -231,7 +231,7 @@ TEST(ProfileDocument, ReadsEachValueForm) {
   };
   const auto field = [](const THookItem& item, std::string_view element) -> uint32_t {
     if (element == "Enable") return item.m_Enabled;
-    if (element == "Hotkey") return item.m_Hotkey.m_Value;
+    if (element == "Hotkey") return item.m_Hotkey.Value();
     return static_cast<uint32_t>(item.m_Command.m_Data);
   };
   for (const Case& c : cases) {

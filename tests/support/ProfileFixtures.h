@@ -97,7 +97,7 @@ inline std::string ProfileDifference(const THookProfile& a, const THookProfile& 
     if (x.m_Enabled != y.m_Enabled) return where + "Enable";
     if (x.m_Repeat != y.m_Repeat) return where + "RepeatType";
     if (x.m_Delay != y.m_Delay) return where + "RepeatDelay";
-    if (x.m_Hotkey.m_Value != y.m_Hotkey.m_Value) return where + "Hotkey";
+    if (x.m_Hotkey.Value() != y.m_Hotkey.Value()) return where + "Hotkey";
     if (x.m_Mode != y.m_Mode) return where + "Mode";
     const TCommand& c = x.m_Command;
     const TCommand& d = y.m_Command;

@@ -179,7 +179,7 @@ TEST_F(HotKeyDialog, MouseTriggerFromTheListAndTheFourBoxes) {
     dialog->cbxWin.SetChecked(c.win);
     dialog->btnOK.Click();
     EXPECT_EQ(dialog->ModalResult(), TModalResult::OK);
-    EXPECT_EQ(Hex(item.m_Hotkey.m_Value), Hex(c.code));
+    EXPECT_EQ(Hex(item.m_Hotkey.Value()), Hex(c.code));
   }
 }
 
@@ -225,7 +225,7 @@ TEST_F(HotKeyDialog, KeyboardTriggerIsWhatTheRecorderCaptured) {
 
   dialog->btnOK.Click();
   EXPECT_EQ(dialog->ModalResult(), TModalResult::OK);
-  EXPECT_EQ(Hex(item.m_Hotkey.m_Value), Hex(CtrlF5)) << "the captured code, virtual key included";
+  EXPECT_EQ(Hex(item.m_Hotkey.Value()), Hex(CtrlF5)) << "the captured code, virtual key included";
 }
 
 TEST_F(HotKeyDialog, TriggerOfAnotherItemOfTheProfileIsRefused) {
@@ -267,11 +267,11 @@ TEST_F(HotKeyDialog, TriggerOfAnotherItemOfTheProfileIsRefused) {
       EXPECT_EQ(m_Messages, std::vector<std::u16string>{LookupText(u"DUP_HOTKEY") + u" / 16"});
       EXPECT_EQ(dialog->ModalResult(), TModalResult::None);
       EXPECT_TRUE(IsWindowVisible(dialog->Handle())) << "the dialog stays open";
-      EXPECT_EQ(Hex(item.m_Hotkey.m_Value), Hex(c.initial));
+      EXPECT_EQ(Hex(item.m_Hotkey.Value()), Hex(c.initial));
     } else {
       EXPECT_TRUE(m_Messages.empty());
       EXPECT_EQ(dialog->ModalResult(), TModalResult::OK);
-      EXPECT_EQ(Hex(item.m_Hotkey.m_Value), Hex(wanted));
+      EXPECT_EQ(Hex(item.m_Hotkey.Value()), Hex(wanted));
     }
   }
 }
@@ -293,7 +293,7 @@ TEST_F(HotKeyDialog, CancelLeavesTheItemAndStopsTheRecorder) {
       PostMessageW(dialog->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     }
     EXPECT_EQ(ShowModalWithin(*dialog), TModalResult::Cancel);
-    EXPECT_EQ(item.m_Hotkey.m_Value, CtrlA);
+    EXPECT_EQ(item.m_Hotkey.Value(), CtrlA);
     EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr) << "no capture after the dialog closed";
   }
 }

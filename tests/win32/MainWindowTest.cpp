@@ -272,6 +272,16 @@ TEST_F(MainWindowTest, TheTrayBalloonShowsTenTimesAtMostAndNeverAgainOnceClicked
   EXPECT_FALSE(window->TrayIcon1.Visible());
 }
 
+TEST_F(MainWindowTest, TheTrayTipSaysWhetherTheHotkeysFire) {
+  AddProfiles();
+  const auto window = Open();
+  window->HotkeysChanged(true);
+  EXPECT_EQ(window->TrayIcon1.Hint(), std::u16string(ProductTitle) + u"\n" + LookupText(u"Hotkeys active"));
+  window->HotkeysChanged(false);
+  EXPECT_EQ(window->TrayIcon1.Hint(), std::u16string(ProductTitle) + u"\n" + LookupText(u"Hotkeys inactive"));
+  EXPECT_NE(LookupText(u"Hotkeys active"), LookupText(u"Hotkeys inactive"));
+}
+
 TEST_F(MainWindowTest, TheStyleMenuListsTheSystemStyleFirstAndStoresTheChoiceAndTheSizeComesBack) {
   AddProfiles();
   const auto window = Open();

@@ -94,6 +94,7 @@ protected:
   }
 
   TWin32Platform m_Platform;
+  TModifierLedger m_Modifiers;
   HWND m_Frame = nullptr;
   HWND m_Edit = nullptr;
 };
@@ -103,7 +104,7 @@ TEST_F(TaskTyping, TextGoesThroughTheInputQueueToTheFocusedWindow) {
   THookTask task(m_Platform, GetCurrentProcessId(), *item);
   ASSERT_TRUE(task.AtOnce());
   EXPECT_EQ(task.TargetWindow(), 0u);
-  task.ExecuteOnce();
+  task.ExecuteOnce(m_Modifiers);
   EXPECT_TRUE(WaitForText(L"Hello, World!")) << "got " << EditText().size() << " characters";
 }
 
@@ -111,7 +112,7 @@ TEST_F(TaskTyping, TextGoesAsCharacterMessagesToTheFocusWindowInSendModeTwo) {
   const auto item = TextItem(u"h\u00E9llo", 2);
   THookTask task(m_Platform, GetCurrentProcessId(), *item);
   EXPECT_EQ(task.TargetWindow(), reinterpret_cast<TWindowHandle>(m_Edit));
-  task.ExecuteOnce();
+  task.ExecuteOnce(m_Modifiers);
   EXPECT_TRUE(WaitForText(L"h\u00E9llo")) << "got " << EditText().size() << " characters";
 }
 

@@ -49,8 +49,18 @@ uint32_t TWin32Platform::SendInputRecords(const TInputRecord* records, uint32_t 
     inputs = heapInputs.data();
   }
   for (uint32_t i = 0; i < count; ++i) inputs[i] = ToSystemInput(records[i]);
+  m_LastOwnInput = GetTickCount();
   return InputApi().SendInput(count, inputs, sizeof(INPUT));
 }
+
+uint32_t TWin32Platform::TickCount() { return GetTickCount(); }
+
+uint32_t TWin32Platform::LastInputTime() {
+  LASTINPUTINFO info{sizeof(info), 0};
+  return GetLastInputInfo(&info) ? info.dwTime : 0;
+}
+
+bool TWin32Platform::KeyHeld(uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; }
 
 bool TWin32Platform::PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam,
                                        std::intptr_t lParam) {

@@ -31,6 +31,10 @@ public:
 
   uint32_t TimeGetTime() override;
   uint32_t SendInputRecords(const TInputRecord* records, uint32_t count) override;
+  uint32_t TickCount() override;
+  uint32_t LastInputTime() override;
+  uint32_t LastOwnInputTime() override { return m_LastOwnInput; }
+  bool KeyHeld(uint32_t vk) override;
   bool PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam,
                          std::intptr_t lParam) override;
   void OpenShortcut(const std::u16string& application, const std::u16string& directory) override;
@@ -42,4 +46,5 @@ private:
   // The process query's answer buffer, kept between snapshots.
   std::vector<unsigned char> m_ProcessBuffer;
   std::unique_ptr<TWin32TaskTimer> m_TaskTimer;
+  uint32_t m_LastOwnInput = 0;
 };

@@ -26,6 +26,7 @@ public:
   bool SetVisible(bool Visible);
   // The tip over the icon: at most 127 characters are shown.
   void SetHint(std::u16string_view Hint);
+  const std::u16string& Hint() const { return FHint; }
   // Not owned. At first the program's icon, or the system's application icon without one.
   void SetIcon(HICON Icon);
   HICON Icon() const { return FIcon; }

@@ -65,3 +65,24 @@ profile_index() {
 }
 
 DEFAULT_ID="{6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF}"
+
+# delayed_text TEXT DELAY: a <Text> payload typed one character every DELAY ms.
+delayed_text() { echo "    <Text><DelayChar>true</DelayChar><Delay>$2</Delay><Text>$1</Text></Text>"; }
+
+# key_event TIME VK SCAN [FLAGS]: one recorded key event (FLAGS bit 0 extended, bit 1
+# released) as the profile file stores its 11 bytes: each byte as two letters of the
+# file's alphabet, the low half first.
+key_event() {
+  local alphabet=0ABCDEFGHIJKLMNO t=$1 vk=$2 scan=$3 flags=${4:-0} out="" b
+  for b in $((t & 255)) $(((t >> 8) & 255)) $(((t >> 16) & 255)) $(((t >> 24) & 255)) 0 0 0 \
+      $((scan & 255)) $(((scan >> 8) & 255)) $((vk)) $((flags)); do
+    out+="${alphabet:$((b & 15)):1}${alphabet:$((b >> 4)):1}"
+  done
+  echo "$out"
+}
+# inputs EVENT...: the <Inputs> payload of a recorded event list.
+inputs() {
+  local data="" event
+  for event in "$@"; do data+=$event; done
+  echo "    <Inputs><Count>$#</Count><Data>$data</Data></Inputs>"
+}

@@ -1,6 +1,7 @@
 // Checks of the input binding that need the real system but no desktop interaction, run by
 // test_hotkeys.sh: the failure texts of a binding against libraries that lack the entry
-// points, and installing and removing the hooks (removal repeatable). Prints one line per
+// points, installing and removing the hooks (removal repeatable), and installing them again
+// on the power and session notices. Prints one line per
 // failed check; the exit code is the number of failures.
 #include <windows.h>
 
@@ -54,8 +55,25 @@ int wmain() {
   Check(engine.Tasks() != nullptr && engine.Dispatcher() != nullptr, "the engine objects exist");
   Check(engine.OwnProcessId() == GetCurrentProcessId() && engine.OwnThreadId() == GetCurrentThreadId(),
         "own process and thread");
+  // The notices after which hooks may be gone install them again; others change nothing.
+  std::string changes;
+  engine.OnHotkeysChanged = [&changes](bool active) { changes += active ? '+' : '-'; };
+  const HWND notices = engine.NoticeWindow();
+  Check(notices != nullptr && IsWindow(notices) && GetParent(notices) == nullptr && !IsWindowVisible(notices),
+        "a hidden top-level window takes the notices");
+  SendMessageW(notices, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+  Check(engine.Reinstallations() == 0, "a suspend notice changes nothing");
+  SendMessageW(notices, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  Check(engine.Reinstallations() == 1 && engine.KeyboardHooked() && engine.MouseHooked(),
+        "a resume notice installs both hooks again");
+  SendMessageW(notices, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+  Check(engine.Reinstallations() == 2 && engine.HotkeysActive(), "an unlock notice installs both hooks again");
   engine.UninstallHooks();
   engine.UninstallHooks();
   Check(!engine.KeyboardHooked() && !engine.MouseHooked(), "both hooks removed, a second removal finds nothing");
+  Check(!IsWindow(notices), "the notice window goes with the hooks");
+  engine.ReinstallHooks();
+  Check(!engine.KeyboardHooked() && engine.Reinstallations() == 2, "nothing is installed again once removed");
+  Check(changes == "++-", "the hotkeys' state is told on every installation and on removal");
   return failures;
 }

@@ -1,0 +1,169 @@
+#include "engine/ModifierLedger.h"
+
+#include "model/VirtualKeyUtils.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr uint32_t KeyExtended = 1;
+constexpr uint32_t KeyUp = 2;
+constexpr uint32_t KeyUnicode = 4;
+
+// The virtual key of each bit of TModifierKeys.
+constexpr uint16_t SidedKeys[8] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x5B, 0x5C};
+constexpr TModifierKeys LeftShift = 0x01, RightShift = 0x02, LeftControl = 0x04, RightControl = 0x08;
+constexpr TModifierKeys LeftAlt = 0x10, RightAlt = 0x20;
+constexpr TModifierKeys AltAndWindows = 0xF0;
+// An unassigned virtual key: no program acts on it, yet it is a key between the press
+// and the release of Alt or Windows, so the system sees no tap of them.
+constexpr uint16_t MaskingKey = 0xE8;
+
+TInputRecord KeyRecord(uint16_t vk, uint16_t scan, uint32_t flags) {
+  TInputRecord record;
+  record.type = TInputRecord::Keyboard;
+  record.wVk = vk;
+  record.wScan = scan;
+  record.dwFlags = flags;
+  return record;
+}
+
+// A press or release of a sided modifier with its own scan code and extended flag, so the
+// program sees the same key go up that the user pressed.
+TInputRecord SidedKeyRecord(int bit, uint32_t flags) {
+  const uint16_t vk = SidedKeys[bit];
+  const uint16_t keyPart = VirtualKeyScanCodes[vk];
+  return KeyRecord(vk, keyPart & 0xFF, flags | ((keyPart & 0x100) != 0 ? KeyExtended : 0));
+}
+
+void AppendMaskingTap(std::vector<TInputRecord>& records) {
+  records.push_back(KeyRecord(MaskingKey, 0, 0));
+  records.push_back(KeyRecord(MaskingKey, 0, KeyUp));
+}
+
+}  // namespace
+
+TModifierKeys ModifierKeyOfVirtualKey(uint32_t vk) {
+  switch (vk) {
+    case 0x10: return LeftShift;
+    case 0x11: return LeftControl;
+    case 0x12: return LeftAlt;
+    default: break;
+  }
+  for (int bit = 0; bit < 8; ++bit) {
+    if (SidedKeys[bit] == vk) return static_cast<TModifierKeys>(1u << bit);
+  }
+  return 0;
+}
+
+TModifierKeys ModifierKeyOf(const TInputRecord& record) {
+  if (record.type != TInputRecord::Keyboard || (record.dwFlags & KeyUnicode) != 0) return 0;
+  // The builders put the whole key part into wScan; recorded keys carry the flag.
+  const bool extended = (record.dwFlags & KeyExtended) != 0 || (record.wScan & 0x100) != 0;
+  switch (record.wVk) {
+    case 0x10: {
+      const uint16_t rightShiftScan = VirtualKeyScanCodes[SidedKeys[1]] & 0xFF;
+      return rightShiftScan != 0 && (record.wScan & 0xFF) == rightShiftScan ? RightShift : LeftShift;
+    }
+    case 0x11: return extended ? RightControl : LeftControl;
+    case 0x12: return extended ? RightAlt : LeftAlt;
+    default: return ModifierKeyOfVirtualKey(record.wVk);
+  }
+}
+
+TModifierKeys UserHeldModifiers() {
+  TModifierKeys held = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    if (SystemKeyStates[SidedKeys[bit]]) held |= static_cast<TModifierKeys>(1u << bit);
+  }
+  // A keyboard that reports the generic keys holds one side of them.
+  static constexpr struct { uint16_t vk; TModifierKeys both, left; } Generic[] = {
+      {0x10, LeftShift | RightShift, LeftShift},
+      {0x11, LeftControl | RightControl, LeftControl},
+      {0x12, LeftAlt | RightAlt, LeftAlt}};
+  for (const auto& key : Generic) {
+    if (SystemKeyStates[key.vk] && (held & key.both) == 0) held |= key.left;
+  }
+  return held;
+}
+
+void TModifierHolds::Add(TModifierKeys keys) {
+  for (int bit = 0; bit < 8; ++bit) m_Counts[bit] += (keys >> bit) & 1;
+}
+
+void TModifierHolds::Remove(TModifierKeys keys) {
+  for (int bit = 0; bit < 8; ++bit) m_Counts[bit] -= (keys >> bit) & 1;
+}
+
+TModifierKeys TModifierHolds::Besides(TModifierKeys own) const {
+  TModifierKeys others = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    if (m_Counts[bit] > ((own >> bit) & 1u)) others |= static_cast<TModifierKeys>(1u << bit);
+  }
+  return others;
+}
+
+TModifierLedger::TModifierLedger() { m_Buffer.reserve(64); }
+
+TModifierKeys TModifierLedger::Logical() const {
+  return static_cast<TModifierKeys>((m_Sent & m_Overridden) | (UserHeldModifiers() & ~m_Overridden));
+}
+
+void TModifierLedger::OnUserKey(uint32_t vk, bool passedOn) {
+  if (passedOn) m_Overridden &= static_cast<TModifierKeys>(~ModifierKeyOfVirtualKey(vk));
+}
+
+void TModifierLedger::AppendTransition(TModifierKeys from, TModifierKeys to) {
+  const auto released = static_cast<TModifierKeys>(from & ~to);
+  const auto pressed = static_cast<TModifierKeys>(to & ~from);
+  if ((released & AltAndWindows) != 0) AppendMaskingTap(m_Buffer);
+  for (int bit = 0; bit < 8; ++bit) {
+    if ((released >> bit) & 1) m_Buffer.push_back(SidedKeyRecord(bit, KeyUp));
+  }
+  for (int bit = 0; bit < 8; ++bit) {
+    if ((pressed >> bit) & 1) m_Buffer.push_back(SidedKeyRecord(bit, 0));
+  }
+  // The user releases a pressed-again Alt or Windows key next: without a key after it,
+  // that release would be a tap.
+  if ((pressed & AltAndWindows) != 0) AppendMaskingTap(m_Buffer);
+}
+
+void TModifierLedger::Note(TModifierKeys logical) {
+  // Where the system now holds what the user holds, it follows the user again.
+  m_Sent = logical;
+  m_Overridden = static_cast<TModifierKeys>(logical ^ UserHeldModifiers());
+}
+
+void TModifierLedger::Deliver(TPlatform& platform, const TInputRecord* records, uint32_t count,
+                              TModifierKeys& own, TModifierKeys keep, bool ownStays) {
+  m_Buffer.clear();
+  // From here on the system holds exactly the command's keys.
+  AppendTransition(Logical(), own);
+  for (uint32_t i = 0; i < count; ++i) {
+    const TInputRecord& record = records[i];
+    m_Buffer.push_back(record);
+    const TModifierKeys key = ModifierKeyOf(record);
+    if (key == 0) continue;
+    if ((record.dwFlags & KeyUp) != 0) own &= static_cast<TModifierKeys>(~key);
+    else own |= key;
+  }
+  const auto after = static_cast<TModifierKeys>(UserHeldModifiers() | keep | (ownStays ? own : 0));
+  AppendTransition(own, after);
+  platform.SendInputRecords(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()));
+  Note(after);
+}
+
+void TModifierLedger::Settle(TPlatform& platform, TModifierKeys keep) {
+  const TModifierKeys logical = Logical();
+  const auto target = static_cast<TModifierKeys>(UserHeldModifiers() | keep);
+  if (logical == target) return;
+  m_Buffer.clear();
+  AppendTransition(logical, target);
+  platform.SendInputRecords(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()));
+  Note(target);
+}
+
+void TModifierLedger::MaskAltAndWindowsTap(TPlatform& platform) {
+  if ((Logical() & AltAndWindows) == 0) return;
+  const TInputRecord tap[] = {KeyRecord(MaskingKey, 0, 0), KeyRecord(MaskingKey, 0, KeyUp)};
+  platform.SendInputRecords(tap, 2);
+}
