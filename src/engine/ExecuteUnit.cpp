@@ -79,15 +79,6 @@ constexpr THotkeyFunction HotkeyFunctions[] = {
 
 constexpr uint16_t MediaKeys[] = {0xB3, 0xB2, 0xB1, 0xB0, 0xAF, 0xAE, 0xAD, 0xB4, 0xAC, 0xB5, 0xB7, 0xB6};
 
-TInputRecord KeyRecord(uint16_t vk, uint16_t scan, uint32_t flags) {
-  TInputRecord record;
-  record.type = TInputRecord::Keyboard;
-  record.wVk = vk;
-  record.wScan = scan;
-  record.dwFlags = flags;
-  return record;
-}
-
 TInputRecord VirtualKeyRecord(uint16_t vk, uint32_t flags = 0) {
   return KeyRecord(vk, VirtualKeyScanCodes[vk & 0xFF], flags);
 }

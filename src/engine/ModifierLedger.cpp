@@ -18,15 +18,6 @@ constexpr TModifierKeys AltAndWindows = 0xF0;
 // and the release of Alt or Windows, so the system sees no tap of them.
 constexpr uint16_t MaskingKey = 0xE8;
 
-TInputRecord KeyRecord(uint16_t vk, uint16_t scan, uint32_t flags) {
-  TInputRecord record;
-  record.type = TInputRecord::Keyboard;
-  record.wVk = vk;
-  record.wScan = scan;
-  record.dwFlags = flags;
-  return record;
-}
-
 // A press or release of a sided modifier with its own scan code and extended flag, so the
 // program sees the same key go up that the user pressed.
 TInputRecord SidedKeyRecord(int bit, uint32_t flags) {

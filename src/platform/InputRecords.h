@@ -51,3 +51,13 @@ struct TInputRecord {
 
   friend bool operator==(const TInputRecord&, const TInputRecord&) = default;
 };
+
+// A keyboard record: a virtual key, its scan code and the KEYEVENTF_* flags.
+inline TInputRecord KeyRecord(uint16_t vk, uint16_t scan, uint32_t flags) {
+  TInputRecord record;
+  record.type = TInputRecord::Keyboard;
+  record.wVk = vk;
+  record.wScan = scan;
+  record.dwFlags = flags;
+  return record;
+}
