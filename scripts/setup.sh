@@ -16,7 +16,7 @@ install_missing_packages() {
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick librsvg2-bin
     libpugixml-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-    libxml2-utils clang
+    libxml2-utils clang python3
     dpkg-dev xz-utils ca-certificates wixl msitools)
   local missing=() p
   for p in "${wanted[@]}"; do

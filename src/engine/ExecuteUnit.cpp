@@ -532,6 +532,7 @@ void THookTaskList::OnTaskTimer() {
     m_NextRefresh = now + RefreshInterval;
   }
   if (IsAfter(now, m_NextTick)) {
+    m_Modifiers.Reconcile(m_Platform, m_Holds.All());
     OnTick(now);
     m_NextTick = now + 1;
   }

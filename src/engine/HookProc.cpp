@@ -80,13 +80,18 @@ void THookDispatcher::RunItem(uint32_t processId, const THookItem& item) {
 }
 
 THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEvent& event) {
+  if (code < 0) return THookDecision::PassOn;
   // Our own synthesized keys (and any other program's) are never triggers and never
-  // change the key states.
-  if (code < 0 || (event.flags & KeyInjected) != 0 || event.scanCode > 255) return THookDecision::PassOn;
+  // change the user's key states; the ledger follows what they do to the modifiers.
+  if ((event.flags & KeyInjected) != 0) {
+    m_Tasks.Modifiers().OnInjectedKey(event);
+    return THookDecision::PassOn;
+  }
+  if (event.scanCode > 255) return THookDecision::PassOn;
   UpdateKeyState(event);
   const THookDecision decision = DispatchKey(event);
   UpdateSystemKeyState(event, decision == THookDecision::PassOn);
-  m_Tasks.Modifiers().OnUserKey(event.vkCode, decision == THookDecision::PassOn);
+  m_Tasks.Modifiers().OnUserKey(event.vkCode, decision == THookDecision::PassOn, (event.flags & KeyReleased) != 0);
   return decision;
 }
 

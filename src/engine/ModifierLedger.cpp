@@ -14,16 +14,26 @@ constexpr uint16_t SidedKeys[8] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x5B, 0x5
 constexpr TModifierKeys LeftShift = 0x01, RightShift = 0x02, LeftControl = 0x04, RightControl = 0x08;
 constexpr TModifierKeys LeftAlt = 0x10, RightAlt = 0x20;
 constexpr TModifierKeys AltAndWindows = 0xF0;
+// Our records the hook has not seen after this long were lost (a hook re-installed, input
+// refused): waiting for them longer would stop every correction.
+constexpr uint32_t InFlightLimit = 1000;
 // An unassigned virtual key: no program acts on it, yet it is a key between the press
 // and the release of Alt or Windows, so the system sees no tap of them.
 constexpr uint16_t MaskingKey = 0xE8;
 
-// A press or release of a sided modifier with its own scan code and extended flag, so the
-// program sees the same key go up that the user pressed.
+// Whether each sided key goes with the extended flag. The keyboard fixes it, not the
+// layout: right Ctrl, right Alt and both Windows keys are extended keys, and Wine's layout
+// tables lose that for right Ctrl and Alt. Right Shift is not an extended key, yet it goes
+// with the flag too: Wine tells the sides of Shift, Ctrl and Alt apart by that flag alone,
+// so a release without it lets go of the left key and the right one stays down. Windows
+// goes by the virtual key.
+constexpr bool SidedKeyExtended[8] = {false, true, false, true, false, true, true, true};
+
+// A press or release of a sided modifier, so the program sees the same key go up that the
+// user pressed.
 TInputRecord SidedKeyRecord(int bit, uint32_t flags) {
   const uint16_t vk = SidedKeys[bit];
-  const uint16_t keyPart = VirtualKeyScanCodes[vk];
-  return KeyRecord(vk, keyPart & 0xFF, flags | ((keyPart & 0x100) != 0 ? KeyExtended : 0));
+  return KeyRecord(vk, VirtualKeyScanCodes[vk] & 0xFF, flags | (SidedKeyExtended[bit] ? KeyExtended : 0));
 }
 
 void AppendMaskingTap(std::vector<TInputRecord>& records) {
@@ -99,8 +109,50 @@ TModifierKeys TModifierLedger::Logical() const {
   return static_cast<TModifierKeys>((m_Sent & m_Overridden) | (UserHeldModifiers() & ~m_Overridden));
 }
 
-void TModifierLedger::OnUserKey(uint32_t vk, bool passedOn) {
-  if (passedOn) m_Overridden &= static_cast<TModifierKeys>(~ModifierKeyOfVirtualKey(vk));
+void TModifierLedger::OnUserKey(uint32_t vk, bool passedOn, bool released) {
+  if (!passedOn) return;
+  const TModifierKeys key = ModifierKeyOfVirtualKey(vk);
+  m_Overridden &= static_cast<TModifierKeys>(~key);
+  m_OursLast &= static_cast<TModifierKeys>(~key);
+  m_Observed = static_cast<TModifierKeys>(released ? m_Observed & ~key : m_Observed | key);
+}
+
+void TModifierLedger::OnInjectedKey(const TKeyboardHookEvent& event) {
+  const bool ours = event.dwExtraInfo == OwnInputTag;
+  if (ours && m_InFlight > 0) --m_InFlight;
+  const TModifierKeys key = ModifierKeyOf(KeyRecord(static_cast<uint16_t>(event.vkCode),
+                                                    static_cast<uint16_t>(event.scanCode), event.flags & KeyExtended));
+  if (key == 0) return;
+  const bool released = (event.flags & 0x80) != 0;
+  m_Observed = static_cast<TModifierKeys>(released ? m_Observed & ~key : m_Observed | key);
+  m_OursLast = static_cast<TModifierKeys>(ours ? m_OursLast | key : m_OursLast & ~key);
+}
+
+void TModifierLedger::TakeObservation() {
+  if (m_InFlight != 0) return;
+  m_Sent = static_cast<TModifierKeys>((m_Sent & ~m_OursLast) | (m_Observed & m_OursLast));
+  m_Overridden |= m_OursLast;
+}
+
+void TModifierLedger::Reconcile(TPlatform& platform, TModifierKeys keep) {
+  if (m_InFlight != 0 && platform.TimeGetTime() - m_LastSendTime > InFlightLimit) m_InFlight = 0;
+  if (m_InFlight != 0 || m_OursLast == 0) return;
+  Settle(platform, keep);
+}
+
+void TModifierLedger::Forget() {
+  m_Overridden = 0;
+  m_OursLast = 0;
+  m_InFlight = 0;
+}
+
+void TModifierLedger::Send(TPlatform& platform) {
+  for (TInputRecord& record : m_Buffer) record.dwExtraInfo = OwnInputTag;
+  const uint32_t inserted = platform.SendInputRecords(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()));
+  for (uint32_t i = 0; i < inserted && i < m_Buffer.size(); ++i) {
+    if (m_Buffer[i].type == TInputRecord::Keyboard) ++m_InFlight;
+  }
+  m_LastSendTime = platform.TimeGetTime();
 }
 
 void TModifierLedger::AppendTransition(TModifierKeys from, TModifierKeys to) {
@@ -126,6 +178,7 @@ void TModifierLedger::Note(TModifierKeys logical) {
 
 void TModifierLedger::Deliver(TPlatform& platform, const TInputRecord* records, uint32_t count,
                               TModifierKeys& own, TModifierKeys keep, bool ownStays) {
+  TakeObservation();
   m_Buffer.clear();
   // From here on the system holds exactly the command's keys.
   AppendTransition(Logical(), own);
@@ -139,22 +192,24 @@ void TModifierLedger::Deliver(TPlatform& platform, const TInputRecord* records, 
   }
   const auto after = static_cast<TModifierKeys>(UserHeldModifiers() | keep | (ownStays ? own : 0));
   AppendTransition(own, after);
-  platform.SendInputRecords(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()));
+  Send(platform);
   Note(after);
 }
 
 void TModifierLedger::Settle(TPlatform& platform, TModifierKeys keep) {
+  TakeObservation();
   const TModifierKeys logical = Logical();
   const auto target = static_cast<TModifierKeys>(UserHeldModifiers() | keep);
   if (logical == target) return;
   m_Buffer.clear();
   AppendTransition(logical, target);
-  platform.SendInputRecords(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()));
+  Send(platform);
   Note(target);
 }
 
 void TModifierLedger::MaskAltAndWindowsTap(TPlatform& platform) {
   if ((Logical() & AltAndWindows) == 0) return;
-  const TInputRecord tap[] = {KeyRecord(MaskingKey, 0, 0), KeyRecord(MaskingKey, 0, KeyUp)};
-  platform.SendInputRecords(tap, 2);
+  m_Buffer.clear();
+  AppendMaskingTap(m_Buffer);
+  Send(platform);
 }

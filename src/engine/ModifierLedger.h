@@ -8,6 +8,12 @@
 // brings the modifiers to exactly what the command itself holds, sends the command's
 // records, and then puts back what the user holds and what running commands still hold,
 // all in one SendInput call so no other input gets between. Main thread only.
+//
+// What it sends reaches the system later than the hook may pass on a key of the user's:
+// a release the user made while a delivery was being put together lands before the
+// delivery's re-press of that key, and the key would stay down. So the ledger also
+// watches, through the hook, the order in which the system really takes the keys, and
+// once all it sent has arrived, puts right any key that our input left wrong.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -18,6 +24,9 @@ class TPlatform;
 
 // One bit per sided modifier key, in the order left/right Shift, Ctrl, Alt, Windows.
 using TModifierKeys = uint8_t;
+
+// Marks the input we send, so the hook can tell it from other programs' input.
+inline constexpr std::uintptr_t OwnInputTag = 0x54617077;
 
 // The sided modifier a keyboard record presses or releases: Shift, Ctrl and Alt sent by
 // their generic virtual key count as the side their scan code and extended flag name.
@@ -51,7 +60,13 @@ public:
 
   // The hook saw a user's key event. One it passed on sets the system's state of that key
   // to the user's; one it swallowed never reached the system.
-  void OnUserKey(uint32_t vk, bool passedOn);
+  void OnUserKey(uint32_t vk, bool passedOn, bool released);
+  // The hook saw an injected key event: ours (OwnInputTag) or another program's.
+  void OnInjectedKey(const TKeyboardHookEvent& event);
+  // Once everything we sent has passed the hook, brings the keys whose last change was
+  // ours to the user's keys plus `keep`, should our input have landed in the wrong order
+  // with the user's. Sends nothing when they are right. For a timer, never the hook.
+  void Reconcile(TPlatform& platform, TModifierKeys keep);
 
   // Sends, in one call: what brings the modifiers to exactly `own` (the keys the command
   // holds), the records, then what brings them to the user's keys plus `keep` plus — when
@@ -71,18 +86,30 @@ public:
   TModifierKeys Logical() const;
   // Forgets what we sent: the system holds what the user holds. For a fresh start of the
   // engine, when nothing of ours can still be held.
-  void Forget() { m_Overridden = 0; }
+  void Forget();
 
 private:
   // Appends to m_Buffer the records that change the modifiers from `from` to `to`.
   void AppendTransition(TModifierKeys from, TModifierKeys to);
   // Notes what the system holds after m_Buffer is sent.
   void Note(TModifierKeys logical);
+  // Sends m_Buffer, marked as ours, and counts what is on its way to the hook.
+  void Send(TPlatform& platform);
+  // With nothing of ours on its way, the keys our input changed last are as the hook saw
+  // them go.
+  void TakeObservation();
 
   // The keys whose state we set last, and that state; the other keys are as the user holds
   // them.
   TModifierKeys m_Overridden = 0;
   TModifierKeys m_Sent = 0;
+  // What the hook saw the system take last for each key, and the keys whose last change
+  // was our input.
+  TModifierKeys m_Observed = 0;
+  TModifierKeys m_OursLast = 0;
+  // Our keyboard records sent and not yet seen by the hook, and when we sent last.
+  uint32_t m_InFlight = 0;
+  uint32_t m_LastSendTime = 0;
   // Kept between calls, so a delivery does not allocate.
   std::vector<TInputRecord> m_Buffer;
 };

@@ -30,8 +30,10 @@ constexpr uint32_t Start = 10000;          // the clock when a test begins
 constexpr uint32_t OtherProgram = 2000;    // the process in front
 constexpr TWindowHandle FocusWindow = 0x500;
 
+// What we send, marked as ours.
 TInputRecord Key(uint16_t vk, uint16_t scan, uint32_t flags = 0) {
   TInputRecord r;
+  r.dwExtraInfo = OwnInputTag;
   r.type = TInputRecord::Keyboard;
   r.wVk = vk;
   r.wScan = scan;
@@ -40,6 +42,7 @@ TInputRecord Key(uint16_t vk, uint16_t scan, uint32_t flags = 0) {
 }
 TInputRecord Mouse(uint32_t flags, int32_t data = 0, int32_t dx = 0, int32_t dy = 0) {
   TInputRecord r;
+  r.dwExtraInfo = OwnInputTag;
   r.dwFlags = flags;
   r.mouseData = data;
   r.dx = dx;
@@ -183,7 +186,7 @@ TEST_F(TaskTest, OneShotCommandsAreTypedByOneSendInputWithExactRecords) {
        },
        {Key(0x0D, 0x1C, 1), Key(0x0D, 0x1C, 3), Mouse(0x8001, 0, 0, 0), Mouse(0x8001, 0, 65535, 65535),
         Mouse(0x8001, 0, 32784, 32797), Mouse(0x0002), Mouse(0x0080, 1),
-        TInputRecord{} /* an event of no known type: a mouse record that does nothing */}},
+        Mouse(0) /* an event of no known type: a mouse record that does nothing */}},
   };
   for (const BuildCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+#include <utility>
+
 #include "FakePlatform.h"
 #include "model/VirtualKeyUtils.h"
 
@@ -49,6 +53,133 @@ TEST(ModifierLedgerTest, GenericKeysTheUserHoldsCountAsOneSide) {
   EXPECT_EQ(UserHeldModifiers(), 0x04);
   SystemKeyStates[0xA3] = true;
   EXPECT_EQ(UserHeldModifiers(), 0x08) << "the right key held says which side it is";
+  ResetKeyStates();
+}
+
+// The records that let go of the user's keys and press them again name each side so the
+// system cannot take one for the other: the right-hand keys, right Shift included, and
+// both Windows keys go with the extended flag; left Shift, Ctrl and Alt do not.
+TEST(ModifierLedgerTest, TheUsersKeysGoUpAndDownSideBySide) {
+  TFakePlatform platform;
+  InitKeyTables(platform);
+  ResetKeyStates();
+  const uint16_t sided[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x5B, 0x5C};
+  for (const uint16_t vk : sided) SystemKeyStates[vk] = true;
+  TModifierLedger ledger;
+  TModifierKeys own = 0;
+  const TInputRecord letter = Key(0x41, 0x1E);
+  ledger.Deliver(platform, &letter, 1, own, 0, false);
+
+  ASSERT_EQ(platform.m_SentInputs.size(), 1u);
+  std::map<std::pair<uint16_t, bool>, uint32_t> extendedFlags;  // (key, released) -> flag
+  for (const TInputRecord& r : platform.m_SentInputs[0]) {
+    if (ModifierKeyOf(r) == 0) continue;
+    EXPECT_EQ(ModifierKeyOf(r), ModifierKeyOfVirtualKey(r.wVk)) << "virtual key " << r.wVk;
+    extendedFlags[{r.wVk, (r.dwFlags & 2) != 0}] = r.dwFlags & 1;
+  }
+  for (const uint16_t vk : sided) {
+    const uint32_t expected = vk == 0xA0 || vk == 0xA2 || vk == 0xA4 ? 0 : 1;
+    for (const bool released : {true, false}) {
+      const auto found = extendedFlags.find({vk, released});
+      ASSERT_NE(found, extendedFlags.end()) << "virtual key " << vk << (released ? " up" : " down");
+      EXPECT_EQ(found->second, expected) << "virtual key " << vk << (released ? " up" : " down");
+    }
+  }
+  EXPECT_EQ(ledger.Logical(), 0xFF) << "the user's keys are down again";
+  ResetKeyStates();
+}
+
+// The hook's view of a record we sent, as the system hands it on.
+TKeyboardHookEvent Injected(const TInputRecord& r) {
+  TKeyboardHookEvent event;
+  event.vkCode = r.wVk;
+  event.scanCode = r.wScan & 0xFF;
+  event.flags = 0x10 | (r.dwFlags & 1) | ((r.dwFlags & 2) != 0 ? 0x80 : 0);
+  event.dwExtraInfo = r.dwExtraInfo;
+  return event;
+}
+
+// The user holds left Ctrl while a command types "a": the delivery lets go of Ctrl around
+// the letter and presses it again. Where the user's own release of Ctrl lands in the
+// system's input, before or after that delivery, decides whether the re-press leaves Ctrl
+// down; once the hook has seen the whole delivery, the ledger lets go of a Ctrl the user
+// no longer holds, and of nothing else.
+TEST(ModifierLedgerTest, AKeyOurInputLeftDownAgainstTheUsersReleaseIsLetGo) {
+  const TInputRecord ctrlUp = Key(0xA2, 0x1D, 2);
+  const struct {
+    const char* name;
+    bool releaseFirst;        // the user's release reaches the system before our delivery
+    bool otherProgramsCtrl;   // after all, another program presses Ctrl
+    std::vector<TInputRecord> correction;
+  } cases[] = {
+      {"the user's release lands first: our re-press is undone", true, false, {ctrlUp}},
+      {"the user's release lands after the delivery: nothing to do", false, false, {}},
+      {"another program's Ctrl is its own business", false, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakePlatform platform;
+    InitKeyTables(platform);
+    ResetKeyStates();
+    TModifierLedger ledger;
+    SystemKeyStates[0xA2] = true;
+    TModifierKeys own = 0;
+    const TInputRecord letter[] = {Key(0x41, 0x1E), Key(0x41, 0x1E, 2)};
+    ledger.Deliver(platform, letter, 2, own, 0, false);
+    ASSERT_EQ(platform.m_SentInputs.size(), 1u);
+    const std::vector<TInputRecord> delivery = platform.m_SentInputs[0];
+    ASSERT_EQ(delivery.size(), 4u) << "Ctrl up, A down, A up, Ctrl down";
+    for (const TInputRecord& r : delivery) EXPECT_EQ(r.dwExtraInfo, OwnInputTag);
+
+    const auto userReleases = [&] {
+      SystemKeyStates[0xA2] = false;
+      ledger.OnUserKey(0xA2, true, true);
+    };
+    if (c.releaseFirst) userReleases();
+    ledger.Reconcile(platform, 0);
+    EXPECT_EQ(platform.m_SentInputs.size(), 1u) << "nothing is corrected while our input is on its way";
+    for (const TInputRecord& r : delivery) ledger.OnInjectedKey(Injected(r));
+    if (!c.releaseFirst) userReleases();
+    if (c.otherProgramsCtrl) ledger.OnInjectedKey(Injected(Key(0xA2, 0x1D)));
+
+    ledger.Reconcile(platform, 0);
+    ASSERT_EQ(platform.m_SentInputs.size(), c.correction.empty() ? 1u : 2u);
+    if (!c.correction.empty()) {
+      std::vector<TInputRecord> sent = platform.m_SentInputs[1];
+      for (TInputRecord& r : sent) r.dwExtraInfo = 0;
+      EXPECT_EQ(sent, c.correction);
+      for (const TInputRecord& r : platform.m_SentInputs[1]) ledger.OnInjectedKey(Injected(r));
+    }
+    ledger.Reconcile(platform, 0);
+    EXPECT_EQ(platform.m_SentInputs.size(), c.correction.empty() ? 1u : 2u) << "corrected once";
+  }
+  ResetKeyStates();
+}
+
+// Our records that never reach the hook (a hook re-installed, input refused) stop the
+// corrections only for a while.
+TEST(ModifierLedgerTest, LostInputStopsTheCorrectionsForASecondAtMost) {
+  TFakePlatform platform;
+  InitKeyTables(platform);
+  ResetKeyStates();
+  TModifierLedger ledger;
+  SystemKeyStates[0xA2] = true;
+  TModifierKeys own = 0;
+  const TInputRecord letter[] = {Key(0x41, 0x1E), Key(0x41, 0x1E, 2)};
+  ledger.Deliver(platform, letter, 2, own, 0, false);
+  const std::vector<TInputRecord> delivery = platform.m_SentInputs[0];
+  SystemKeyStates[0xA2] = false;
+  ledger.OnUserKey(0xA2, true, true);
+  ledger.OnInjectedKey(Injected(delivery.back()));  // only the re-press of Ctrl arrives
+
+  ledger.Reconcile(platform, 0);
+  EXPECT_EQ(platform.m_SentInputs.size(), 1u);
+  platform.m_Now += 1001;
+  ledger.Reconcile(platform, 0);
+  ASSERT_EQ(platform.m_SentInputs.size(), 2u);
+  EXPECT_EQ(platform.m_SentInputs[1].size(), 1u);
+  EXPECT_EQ(platform.m_SentInputs[1][0].wVk, 0xA2);
+  EXPECT_EQ(platform.m_SentInputs[1][0].dwFlags & 2, 2u) << "Ctrl goes up";
   ResetKeyStates();
 }
 
