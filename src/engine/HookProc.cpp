@@ -91,7 +91,7 @@ THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEve
   UpdateKeyState(event);
   const THookDecision decision = DispatchKey(event);
   UpdateSystemKeyState(event, decision == THookDecision::PassOn);
-  m_Tasks.Modifiers().OnUserKey(event.vkCode, decision == THookDecision::PassOn, (event.flags & KeyReleased) != 0);
+  m_Tasks.Modifiers().OnUserKey(event.vkCode, decision == THookDecision::PassOn);
   return decision;
 }
 

@@ -109,40 +109,38 @@ TModifierKeys TModifierLedger::Logical() const {
   return static_cast<TModifierKeys>((m_Sent & m_Overridden) | (UserHeldModifiers() & ~m_Overridden));
 }
 
-void TModifierLedger::OnUserKey(uint32_t vk, bool passedOn, bool released) {
-  if (!passedOn) return;
-  const TModifierKeys key = ModifierKeyOfVirtualKey(vk);
-  m_Overridden &= static_cast<TModifierKeys>(~key);
-  m_OursLast &= static_cast<TModifierKeys>(~key);
-  m_Observed = static_cast<TModifierKeys>(released ? m_Observed & ~key : m_Observed | key);
+void TModifierLedger::OnUserKey(uint32_t vk, bool passedOn) {
+  if (passedOn) m_Overridden &= static_cast<TModifierKeys>(~ModifierKeyOfVirtualKey(vk));
 }
 
 void TModifierLedger::OnInjectedKey(const TKeyboardHookEvent& event) {
-  const bool ours = event.dwExtraInfo == OwnInputTag;
-  if (ours && m_InFlight > 0) --m_InFlight;
-  const TModifierKeys key = ModifierKeyOf(KeyRecord(static_cast<uint16_t>(event.vkCode),
-                                                    static_cast<uint16_t>(event.scanCode), event.flags & KeyExtended));
-  if (key == 0) return;
-  const bool released = (event.flags & 0x80) != 0;
-  m_Observed = static_cast<TModifierKeys>(released ? m_Observed & ~key : m_Observed | key);
-  m_OursLast = static_cast<TModifierKeys>(ours ? m_OursLast | key : m_OursLast & ~key);
+  if (event.dwExtraInfo != OwnInputTag) return;
+  if (m_InFlight > 0) --m_InFlight;
+  m_Touched |= ModifierKeyOf(KeyRecord(static_cast<uint16_t>(event.vkCode), static_cast<uint16_t>(event.scanCode),
+                                       event.flags & KeyExtended));
 }
 
-void TModifierLedger::TakeObservation() {
-  if (m_InFlight != 0) return;
-  m_Sent = static_cast<TModifierKeys>((m_Sent & ~m_OursLast) | (m_Observed & m_OursLast));
-  m_Overridden |= m_OursLast;
+void TModifierLedger::TakeActualState(TPlatform& platform) {
+  if (m_InFlight != 0 || m_Touched == 0) return;
+  TModifierKeys actual = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    const auto key = static_cast<TModifierKeys>(1u << bit);
+    if ((m_Touched & key) != 0 && platform.KeyHeld(SidedKeys[bit])) actual |= key;
+  }
+  m_Sent = static_cast<TModifierKeys>((m_Sent & ~m_Touched) | actual);
+  m_Overridden |= m_Touched;
+  m_Touched = 0;
 }
 
 void TModifierLedger::Reconcile(TPlatform& platform, TModifierKeys keep) {
   if (m_InFlight != 0 && platform.TimeGetTime() - m_LastSendTime > InFlightLimit) m_InFlight = 0;
-  if (m_InFlight != 0 || m_OursLast == 0) return;
+  if (m_InFlight != 0 || m_Touched == 0) return;
   Settle(platform, keep);
 }
 
 void TModifierLedger::Forget() {
   m_Overridden = 0;
-  m_OursLast = 0;
+  m_Touched = 0;
   m_InFlight = 0;
 }
 
@@ -178,7 +176,7 @@ void TModifierLedger::Note(TModifierKeys logical) {
 
 void TModifierLedger::Deliver(TPlatform& platform, const TInputRecord* records, uint32_t count,
                               TModifierKeys& own, TModifierKeys keep, bool ownStays) {
-  TakeObservation();
+  TakeActualState(platform);
   m_Buffer.clear();
   // From here on the system holds exactly the command's keys.
   AppendTransition(Logical(), own);
@@ -197,7 +195,7 @@ void TModifierLedger::Deliver(TPlatform& platform, const TInputRecord* records, 
 }
 
 void TModifierLedger::Settle(TPlatform& platform, TModifierKeys keep) {
-  TakeObservation();
+  TakeActualState(platform);
   const TModifierKeys logical = Logical();
   const auto target = static_cast<TModifierKeys>(UserHeldModifiers() | keep);
   if (logical == target) return;

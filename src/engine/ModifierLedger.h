@@ -10,10 +10,11 @@
 // all in one SendInput call so no other input gets between. Main thread only.
 //
 // What it sends reaches the system later than the hook may pass on a key of the user's:
-// a release the user made while a delivery was being put together lands before the
-// delivery's re-press of that key, and the key would stay down. So the ledger also
-// watches, through the hook, the order in which the system really takes the keys, and
-// once all it sent has arrived, puts right any key that our input left wrong.
+// a release the user made while a delivery was being put together can land before the
+// delivery's re-press of that key, and the key would stay down. The hook cannot tell: the
+// order of its calls is not always the order in which the system takes the keys (Wine).
+// So once the hook has seen everything we sent, the ledger asks the system what it holds
+// of the keys our input touched, and puts right what differs from what it should hold.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -60,12 +61,12 @@ public:
 
   // The hook saw a user's key event. One it passed on sets the system's state of that key
   // to the user's; one it swallowed never reached the system.
-  void OnUserKey(uint32_t vk, bool passedOn, bool released);
+  void OnUserKey(uint32_t vk, bool passedOn);
   // The hook saw an injected key event: ours (OwnInputTag) or another program's.
   void OnInjectedKey(const TKeyboardHookEvent& event);
-  // Once everything we sent has passed the hook, brings the keys whose last change was
-  // ours to the user's keys plus `keep`, should our input have landed in the wrong order
-  // with the user's. Sends nothing when they are right. For a timer, never the hook.
+  // Once everything we sent has passed the hook, brings the keys our input touched to the
+  // user's keys plus `keep`, as the system holds them, should our input have landed in the
+  // wrong order with the user's. Sends nothing when they are right. For a timer.
   void Reconcile(TPlatform& platform, TModifierKeys keep);
 
   // Sends, in one call: what brings the modifiers to exactly `own` (the keys the command
@@ -95,18 +96,16 @@ private:
   void Note(TModifierKeys logical);
   // Sends m_Buffer, marked as ours, and counts what is on its way to the hook.
   void Send(TPlatform& platform);
-  // With nothing of ours on its way, the keys our input changed last are as the hook saw
-  // them go.
-  void TakeObservation();
+  // With nothing of ours on its way, the keys our input touched are as the system holds
+  // them.
+  void TakeActualState(TPlatform& platform);
 
   // The keys whose state we set last, and that state; the other keys are as the user holds
   // them.
   TModifierKeys m_Overridden = 0;
   TModifierKeys m_Sent = 0;
-  // What the hook saw the system take last for each key, and the keys whose last change
-  // was our input.
-  TModifierKeys m_Observed = 0;
-  TModifierKeys m_OursLast = 0;
+  // The keys our input touched since the ledger last asked the system about them.
+  TModifierKeys m_Touched = 0;
   // Our keyboard records sent and not yet seen by the hook, and when we sent last.
   uint32_t m_InFlight = 0;
   uint32_t m_LastSendTime = 0;

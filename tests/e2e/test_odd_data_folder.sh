@@ -5,9 +5,12 @@
 # - first start: no Groups.xml, a default-profile file of a later version, two files with
 #   one identifier, and a good profile: the list is rebuilt from the files;
 # - second start: an index with the default profile first, an identifier twice, and no
-#   default-profile file.
+#   default-profile file;
+# - third start: a profile file another program holds open: left as it is and listed, and
+#   back at the next start once it is free.
 set -euo pipefail
 dist=$1
+bin=$2
 source "$(dirname "$0")/../../scripts/wine-session.sh"
 
 data="$HOME/Corvanta Tapwell"
@@ -15,7 +18,9 @@ work=$(mktemp -d)
 source "$(dirname "$0")/lib/profiles.sh"
 use_data_folder
 pid=""
+holder_pid=""
 cleanup() {
+  wine_stop_program tapwell_e2e_hold_file.exe "$holder_pid" /f
   wine_stop_program Tapwell.exe "$pid" /f
   restore_data_folder
   rm -rf "$work"
@@ -82,4 +87,24 @@ start_and_close
 expect_profile "$A" 2
 expect_profile "$C" 1
 [ -f "$data/$DEFAULT_ID.xml" ] || fail "no default profile written"
+
+# ---- Third start: Charlie's file held by another program ----
+cp "$data/$C.xml" "$work/charlie.xml"
+wine "$bin/tapwell_e2e_hold_file.exe" "$(winepath -w "$data/$C.xml" 2>/dev/null)" \
+  "$(winepath -w "$work/held" 2>/dev/null)" &
+holder_pid=$!
+for ((i = 0; i < 120 && ! -e "$work/held"; i++)); do sleep 0.25; done
+[ -e "$work/held" ] || fail "the holding program did not open Charlie's file"
+start_and_close box
+wine_stop_program tapwell_e2e_hold_file.exe "$holder_pid" /f
+holder_pid=""
+cmp -s "$data/$C.xml" "$work/charlie.xml" || fail "the held file was changed"
+[ ! -e "$data/$C.xml.unreadable" ] || fail "the held file was kept aside as unreadable"
+[ "$(index_ids | tr '\n' ' ')" = "$A $C $DEFAULT_ID " ] || fail "index with a held file: $(index_ids | tr '\n' ' ')"
+
+# Free again: Charlie is back, loaded and saved with its item.
+start_and_close
+[ "$(index_ids | tr '\n' ' ')" = "$A $C $DEFAULT_ID " ] || fail "index once the file is free: $(index_ids | tr '\n' ' ')"
+expect_profile "$C" 1
+expect_profile "$A" 2
 echo "PASS"

@@ -102,19 +102,20 @@ TKeyboardHookEvent Injected(const TInputRecord& r) {
 // The user holds left Ctrl while a command types "a": the delivery lets go of Ctrl around
 // the letter and presses it again. Where the user's own release of Ctrl lands in the
 // system's input, before or after that delivery, decides whether the re-press leaves Ctrl
-// down; once the hook has seen the whole delivery, the ledger lets go of a Ctrl the user
-// no longer holds, and of nothing else.
+// down, and the order of the hook's calls need not say (under Wine it does not). Once the
+// hook has seen the whole delivery, the ledger asks the system and lets go of a Ctrl the
+// user no longer holds, and of no key our input did not touch.
 TEST(ModifierLedgerTest, AKeyOurInputLeftDownAgainstTheUsersReleaseIsLetGo) {
   const TInputRecord ctrlUp = Key(0xA2, 0x1D, 2);
   const struct {
     const char* name;
-    bool releaseFirst;        // the user's release reaches the system before our delivery
-    bool otherProgramsCtrl;   // after all, another program presses Ctrl
+    bool systemTakesReleaseFirst;
+    bool hookSeesReleaseFirst;
     std::vector<TInputRecord> correction;
   } cases[] = {
-      {"the user's release lands first: our re-press is undone", true, false, {ctrlUp}},
-      {"the user's release lands after the delivery: nothing to do", false, false, {}},
-      {"another program's Ctrl is its own business", false, true, {}},
+      {"release taken first, seen first: our re-press is undone", true, true, {ctrlUp}},
+      {"release taken first, seen last: our re-press is undone", true, false, {ctrlUp}},
+      {"release taken after the delivery: nothing to do", false, false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,6 +124,7 @@ TEST(ModifierLedgerTest, AKeyOurInputLeftDownAgainstTheUsersReleaseIsLetGo) {
     ResetKeyStates();
     TModifierLedger ledger;
     SystemKeyStates[0xA2] = true;
+    platform.m_HeldKeys = {0xA2, 0xA4};  // another program holds left Alt
     TModifierKeys own = 0;
     const TInputRecord letter[] = {Key(0x41, 0x1E), Key(0x41, 0x1E, 2)};
     ledger.Deliver(platform, letter, 2, own, 0, false);
@@ -131,16 +133,19 @@ TEST(ModifierLedgerTest, AKeyOurInputLeftDownAgainstTheUsersReleaseIsLetGo) {
     ASSERT_EQ(delivery.size(), 4u) << "Ctrl up, A down, A up, Ctrl down";
     for (const TInputRecord& r : delivery) EXPECT_EQ(r.dwExtraInfo, OwnInputTag);
 
-    const auto userReleases = [&] {
+    // The system takes the records in its order, the hook sees them in its own.
+    if (c.systemTakesReleaseFirst) platform.m_HeldKeys.erase(0xA2);
+    platform.m_HeldKeys.insert(0xA2);  // the delivery's re-press
+    if (!c.systemTakesReleaseFirst) platform.m_HeldKeys.erase(0xA2);
+    const auto hookSeesRelease = [&] {
       SystemKeyStates[0xA2] = false;
-      ledger.OnUserKey(0xA2, true, true);
+      ledger.OnUserKey(0xA2, true);
     };
-    if (c.releaseFirst) userReleases();
+    if (c.hookSeesReleaseFirst) hookSeesRelease();
     ledger.Reconcile(platform, 0);
     EXPECT_EQ(platform.m_SentInputs.size(), 1u) << "nothing is corrected while our input is on its way";
     for (const TInputRecord& r : delivery) ledger.OnInjectedKey(Injected(r));
-    if (!c.releaseFirst) userReleases();
-    if (c.otherProgramsCtrl) ledger.OnInjectedKey(Injected(Key(0xA2, 0x1D)));
+    if (!c.hookSeesReleaseFirst) hookSeesRelease();
 
     ledger.Reconcile(platform, 0);
     ASSERT_EQ(platform.m_SentInputs.size(), c.correction.empty() ? 1u : 2u);
@@ -148,6 +153,7 @@ TEST(ModifierLedgerTest, AKeyOurInputLeftDownAgainstTheUsersReleaseIsLetGo) {
       std::vector<TInputRecord> sent = platform.m_SentInputs[1];
       for (TInputRecord& r : sent) r.dwExtraInfo = 0;
       EXPECT_EQ(sent, c.correction);
+      platform.m_HeldKeys.erase(0xA2);
       for (const TInputRecord& r : platform.m_SentInputs[1]) ledger.OnInjectedKey(Injected(r));
     }
     ledger.Reconcile(platform, 0);
@@ -169,7 +175,8 @@ TEST(ModifierLedgerTest, LostInputStopsTheCorrectionsForASecondAtMost) {
   ledger.Deliver(platform, letter, 2, own, 0, false);
   const std::vector<TInputRecord> delivery = platform.m_SentInputs[0];
   SystemKeyStates[0xA2] = false;
-  ledger.OnUserKey(0xA2, true, true);
+  ledger.OnUserKey(0xA2, true);
+  platform.m_HeldKeys = {0xA2};
   ledger.OnInjectedKey(Injected(delivery.back()));  // only the re-press of Ctrl arrives
 
   ledger.Reconcile(platform, 0);
@@ -177,7 +184,7 @@ TEST(ModifierLedgerTest, LostInputStopsTheCorrectionsForASecondAtMost) {
   platform.m_Now += 1001;
   ledger.Reconcile(platform, 0);
   ASSERT_EQ(platform.m_SentInputs.size(), 2u);
-  EXPECT_EQ(platform.m_SentInputs[1].size(), 1u);
+  ASSERT_EQ(platform.m_SentInputs[1].size(), 1u);
   EXPECT_EQ(platform.m_SentInputs[1][0].wVk, 0xA2);
   EXPECT_EQ(platform.m_SentInputs[1][0].dwFlags & 2, 2u) << "Ctrl goes up";
   ResetKeyStates();

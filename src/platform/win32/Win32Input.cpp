@@ -5,7 +5,7 @@
 
 #include "platform/win32/Win32Platform.h"
 
-#include "platform/win32/Win32InputApi.h"
+#include "platform/win32/Win32InputSender.h"
 
 #include <vector>
 
@@ -39,18 +39,13 @@ uint32_t TWin32Platform::TimeGetTime() { return timeGetTime(); }
 
 uint32_t TWin32Platform::SendInputRecords(const TInputRecord* records, uint32_t count) {
   if (count == 0) return 0;
-  // Up to a few dozen records per call on the hook path: no heap for those.
-  constexpr uint32_t StackRecords = 64;
-  INPUT stackInputs[StackRecords];
-  std::vector<INPUT> heapInputs;
-  INPUT* inputs = stackInputs;
-  if (count > StackRecords) {
-    heapInputs.resize(count);
-    inputs = heapInputs.data();
-  }
+  std::vector<INPUT> inputs(count);
   for (uint32_t i = 0; i < count; ++i) inputs[i] = ToSystemInput(records[i]);
   m_LastOwnInput = GetTickCount();
-  return InputApi().SendInput(count, inputs, sizeof(INPUT));
+  // The sender reports nothing back: what the system refuses shows as records that never
+  // reach the hook.
+  m_InputSender->Send(std::move(inputs));
+  return count;
 }
 
 uint32_t TWin32Platform::TickCount() { return GetTickCount(); }

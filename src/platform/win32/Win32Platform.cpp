@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/win32/Win32InputSender.h"
 #include "platform/win32/Win32TaskTimer.h"
 
-TWin32Platform::TWin32Platform() = default;
+TWin32Platform::TWin32Platform() : m_InputSender(std::make_unique<TInputSender>()) {}
 TWin32Platform::~TWin32Platform() = default;
 
 uint32_t TWin32Platform::MapKeyEx(uint32_t code, uint32_t mapType) {

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 
 class TWin32TaskTimer;
+class TInputSender;
 
 // Not final: measured runs replace single answers (the foreground) and keep the rest.
 class TWin32Platform : public TPlatform {
@@ -46,5 +47,6 @@ private:
   // The process query's answer buffer, kept between snapshots.
   std::vector<unsigned char> m_ProcessBuffer;
   std::unique_ptr<TWin32TaskTimer> m_TaskTimer;
+  std::unique_ptr<TInputSender> m_InputSender;
   uint32_t m_LastOwnInput = 0;
 };

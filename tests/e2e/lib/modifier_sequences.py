@@ -89,7 +89,8 @@ class Sequence:
 
     def hold_exactly(self, mods):
         """Lets go of the other modifiers and presses the missing ones, in a random order."""
-        changes = [("up", m) for m in self.held if m not in mods] + [("down", m) for m in mods if m not in self.held]
+        changes = [("up", m) for m in sorted(self.held) if m not in mods] + \
+                  [("down", m) for m in sorted(mods) if m not in self.held]
         self.rng.shuffle(changes)
         for change, mod in changes:
             (self.press if change == "down" else self.release)(mod)

@@ -1,0 +1,36 @@
+#pragma once
+// Sends input records from a thread of its own, one SendInput call per batch, in the order
+// the batches were given.
+//
+// Under Wine a SendInput call waits until the low-level hooks have taken each record, and
+// while it waits it runs the hook calls due to the calling thread. Called on the hook's
+// own thread, our delivery would run our hook inside itself, in the middle of the engine's
+// work: a task ended by a key the user let go while the task itself was being delivered.
+// On this thread nobody waits for the hooks but the sender.
+#include <windows.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TInputSender {
+public:
+  TInputSender() = default;
+  // Sends what is still waiting, then ends the thread.
+  ~TInputSender();
+  TInputSender(const TInputSender&) = delete;
+  TInputSender& operator=(const TInputSender&) = delete;
+
+  void Send(std::vector<INPUT> batch);
+
+private:
+  void Run();
+
+  std::mutex m_Lock;
+  std::condition_variable m_Wake;
+  std::deque<std::vector<INPUT>> m_Batches;
+  bool m_Stopping = false;
+  std::thread m_Thread;  // started with the first batch
+};
