@@ -134,9 +134,10 @@ private:
 
 using TXMLProfileDocument = TXMLDocument<TXMLTapwellProfileType>;
 
-// The document in Bytes (the file's content; the store reads files through TFileSystem).
-// Throws EXMLDocumentError when it is not well-formed or its root is not <TapwellProfile>.
-TXMLProfileDocument LoadProfileDocument(std::string_view Bytes);
+// The document in Bytes (the file's content; the store reads files through TFileSystem),
+// parsed in place (see TXMLDocument::Load). Throws EXMLDocumentError when it is not
+// well-formed or its root is not <TapwellProfile>.
+TXMLProfileDocument LoadProfileDocument(std::string Bytes);
 // The declaration and an empty <TapwellProfile> root.
 TXMLProfileDocument NewProfileDocument();
 
@@ -144,8 +145,8 @@ TXMLProfileDocument NewProfileDocument();
 // does not read as 1. Throws EXMLDocumentError for a value not in its form or an event
 // list whose Data does not hold Count records.
 std::unique_ptr<THookProfile> ReadProfile(const TXMLTapwellProfileType& Root);
-// A new document holding the profile (its icon is never stored).
-TXMLProfileDocument WriteProfile(const THookProfile& Profile);
+// The text of the profile's document (its icon is never stored).
+std::string WriteProfile(const THookProfile& Profile);
 
 // The text form of an event list: two characters per byte of the packed records, low four
 // bits first, from the alphabet "0ABCDEFGHIJKLMNO" (22 characters per record).

@@ -28,7 +28,7 @@ void ExpectSameProfile(const THookProfile& actual, const THookProfile& expected)
 }
 
 std::unique_ptr<THookProfile> ReadText(std::string_view text) {
-  return ReadProfile(LoadProfileDocument(text).Root());
+  return ReadProfile(LoadProfileDocument(std::string(text)).Root());
 }
 
 // The message a reader gives for a bad document, in UTF-8 for the matchers; empty when it
@@ -50,12 +50,12 @@ std::string Profile(const std::string& body) {
 
 TEST(ProfileDocument, RoundTripKeepsEveryCommandKindAndValue) {
   const std::unique_ptr<THookProfile> original = EveryKindProfile();
-  const std::string bytes = WriteProfile(*original).SaveToBytes();
+  const std::string bytes = WriteProfile(*original);
   const std::unique_ptr<THookProfile> read = ReadText(bytes);
   ASSERT_NE(read, nullptr);
   ExpectSameProfile(*read, *original);
   // Writing what was read gives the same file: an export is byte for byte what is kept.
-  EXPECT_EQ(WriteProfile(*read).SaveToBytes(), bytes);
+  EXPECT_EQ(WriteProfile(*read), bytes);
 }
 
 TEST(ProfileDocument, WritesTheElementsInTheirOrderAndForms) {
@@ -75,7 +75,7 @@ TEST(ProfileDocument, WritesTheElementsInTheirOrderAndForms) {
   AddItem(profile, 5).m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
   AddItem(profile, 8);
 
-  EXPECT_EQ(WriteProfile(profile).SaveToBytes(),
+  EXPECT_EQ(WriteProfile(profile),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<TapwellProfile version=\"1\">\n"
             "  <ID>{6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF}</ID>\n"
@@ -137,7 +137,7 @@ TEST(ProfileDocument, WritesTheElementsInTheirOrderAndForms) {
   THookProfile empty;
   empty.m_ID = ProfileA;
   empty.m_Name = u"Empty";
-  EXPECT_EQ(WriteProfile(empty).SaveToBytes(),
+  EXPECT_EQ(WriteProfile(empty),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<TapwellProfile version=\"1\">\n"
             "  <ID>{0123ABCD-4567-89EF-FEDC-BA9876543210}</ID>\n"

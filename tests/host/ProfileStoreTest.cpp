@@ -57,7 +57,7 @@ protected:
   }
 
   void WriteProfileFile(const TGUID& id, const std::u16string& name, int32_t items = 0) {
-    Write(FileName(id), WriteProfile(*MakeProfile(id, name, items)).SaveToBytes());
+    Write(FileName(id), WriteProfile(*MakeProfile(id, name, items)));
   }
   void WriteIndex(const std::vector<TGUID>& ids) { Write("Groups.xml", WriteGroups(ids).SaveToBytes()); }
   std::vector<TGUID> ReadIndex() const { return ReadGroups(LoadGroupsDocument(Read("Groups.xml")).Root()).value(); }
