@@ -161,8 +161,6 @@ TXMLProfileDocument LoadProfileDocument(std::string Bytes) {
   return TXMLProfileDocument::Load(std::move(Bytes), "TapwellProfile");
 }
 
-TXMLProfileDocument NewProfileDocument() { return TXMLProfileDocument::New("TapwellProfile"); }
-
 std::unique_ptr<THookProfile> ReadProfile(const TXMLTapwellProfileType& Root) {
   if (Root.Version() != 1) return nullptr;
   auto profile = std::make_unique<THookProfile>();

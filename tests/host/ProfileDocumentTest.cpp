@@ -145,6 +145,28 @@ TEST(ProfileDocument, WritesTheElementsInTheirOrderAndForms) {
             "</TapwellProfile>\n");
 }
 
+// The writer writes the document's text itself; a text must come out exactly as the XML
+// library writes it from a tree (and as files have always held it).
+TEST(ProfileDocument, WritesTextsAsTheXMLLibraryDoes) {
+  const std::u16string texts[] = {
+      u"",           u"  plain, with blanks  ", u"a & b <c> d", u"quotes \" and '", u"]]>",
+      u"tab\tline\nreturn\r\nend\r", u"\x01\x08\x0B\x0C\x1F\x7F", u"caf\u00E9 \u20AC \U0001F600",
+      std::u16string(u"before\0after", 12),
+  };
+  const auto element = [](const std::string& document, const char* name) {
+    const std::size_t start = document.find(std::string("<") + name + ">");
+    return document.substr(start, document.find('\n', start) - start);
+  };
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(Utf16ToUtf8(text));
+    THookProfile profile;
+    profile.m_Name = text;
+    pugi::xml_document tree;
+    tree.append_child("Name").text().set(Utf16ToUtf8(text).c_str());
+    EXPECT_EQ(element(WriteProfile(profile), "Name"), element(SaveXMLDocument(tree), "Name"));
+  }
+}
+
 TEST(ProfileDocument, ReadsHandWrittenDocuments) {
   // With a byte-order mark, elements in any order, repeated elements, unknown elements
   // and attributes, missing elements.
@@ -309,29 +331,6 @@ TEST(ProfileDocument, ReadsOnlyThePayloadOfTheCommandKind) {
   EXPECT_EQ(command.m_Text, nullptr);
 }
 
-TEST(ProfileDocument, CollectionsAddAndInsertInPlace) {
-  TXMLProfileDocument document = NewProfileDocument();
-  TXMLTapwellProfileType root = document.Root();
-  root.Application().Add(u"b");
-  root.Application().Insert(0, u"a");
-  root.Application().Insert(2, u"c");
-  root.CommandList().Add().SetName(u"second");
-  root.CommandList().Insert(0).SetName(u"first");
-  root.SetName(u"n");  // after the collections: children are found by name, order is free
-  EXPECT_THROW(root.Application().Insert(5, u"x"), std::out_of_range);
-  EXPECT_THROW(root.Command(2), std::out_of_range);
-
-  const TXMLTapwellProfileType reread = document.Root();
-  ASSERT_EQ(reread.Application().Count(), 3);
-  EXPECT_EQ(reread.Application().Get(0), u"a");
-  EXPECT_EQ(reread.Application().Get(1), u"b");
-  EXPECT_EQ(reread.Application().Get(2), u"c");
-  ASSERT_EQ(reread.Count(), 2);
-  EXPECT_EQ(reread.Command(0).Name(), u"first");
-  EXPECT_EQ(reread.Command(1).Name(), u"second");
-  EXPECT_EQ(reread.Name(), u"n");
-}
-
 // ---- The event list text ----
 
 TEST(InputDataText, EncodesEachByteLowFourBitsFirst) {
@@ -406,6 +405,23 @@ TEST(GroupsDocument, WritesAndReadsIdentifiersInOrder) {
   } catch (const EXMLDocumentError& error) {
     EXPECT_THAT(error.what(), HasSubstr("ID: \"../../etc/passwd\""));
   }
+}
+
+TEST(GroupsDocument, CollectionsAddAndInsertInPlace) {
+  TXMLGroupsDocument document = NewGroupsDocument();
+  TXMLTapwellProfilesType root = document.Root();
+  root.Add(ProfileB);
+  root.Insert(0, ProfileA);
+  root.Insert(2, DefaultProfileID);
+  EXPECT_THROW(root.Insert(5, ProfileA), std::out_of_range);
+  EXPECT_THROW(root.Get(3), std::out_of_range);
+
+  // A view built anew finds them in the document, in that order.
+  const TXMLTapwellProfilesType reread = document.Root();
+  ASSERT_EQ(reread.Count(), 3);
+  EXPECT_EQ(reread.Get(0), ProfileA);
+  EXPECT_EQ(reread.Get(1), ProfileB);
+  EXPECT_EQ(reread.Get(2), DefaultProfileID);
 }
 
 }  // namespace

@@ -188,6 +188,14 @@ TEST_F(ProfileStoreTest, UnreadableProfileFileIsKeptAsideAndTheOthersLoad) {
   EXPECT_THAT(ReadIndex(), ElementsAre(ProfileB, DefaultProfileID));
 }
 
+// The reader parses a file's bytes in place, decoding escapes and ending names and texts
+// where they stand: lines counted in those bytes would be off. The position is the file's.
+TEST_F(ProfileStoreTest, DamagedFileIsReportedAtItsPositionPastEscapedText) {
+  Write("p.xml", "<?xml version=\"1.0\"?>\n<TapwellProfile version=\"1\">\n<Name>a&amp;&amp;&amp;\n\n\n</Name\n>"
+                 "<ID>x</I>\n</TapwellProfile>\n");
+  EXPECT_THAT(Narrow(Store().LoadProfileFile(m_Dir / "p.xml").Error), HasSubstr("mismatch (line 7, column 9)"));
+}
+
 TEST_F(ProfileStoreTest, UnreadableDefaultProfileFileKeepsTheOtherProfiles) {
   WriteProfileFile(ProfileA, u"A");
   const std::string broken = "<TapwellProfile version=\"1\"><Command><Hotkey>F1</Hotkey></Command></TapwellProfile>";
