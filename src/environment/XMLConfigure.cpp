@@ -7,7 +7,7 @@
 
 TConfigures Configures;
 
-TXMLConfigureDocument LoadConfigureDocument(std::string_view Bytes) { return TXMLConfigureDocument::Load(Bytes, "TapwellConfigure"); }
+TXMLConfigureDocument LoadConfigureDocument(std::string_view Bytes) { return TXMLConfigureDocument::Load(std::string(Bytes), "TapwellConfigure"); }
 
 TXMLConfigureDocument NewConfigureDocument() { return TXMLConfigureDocument::New("TapwellConfigure"); }
 

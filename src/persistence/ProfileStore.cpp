@@ -45,18 +45,20 @@ std::filesystem::path TProfileStore::ProfileFilePath(const TGUID& ID) const {
 TProfileFileResult TProfileStore::LoadProfileFile(const std::filesystem::path& Path) const {
   TProfileFileResult result;
   if (!FFileSystem.FileExists(Path)) return result;
-  const TFileContents contents = ReadUnlessLocked(FFileSystem, Path, FLockRetry);
+  TFileContents contents = ReadUnlessLocked(FFileSystem, Path, FLockRetry);
   if (!contents.Ok) {
     result.Error = contents.Error;
     result.Locked = contents.Locked;
     return result;
   }
   try {
-    const TXMLProfileDocument document = LoadProfileDocument(contents.Bytes);
+    const TXMLProfileDocument document = LoadProfileDocument(std::move(contents.Bytes));
     result.Profile = ReadProfile(document.Root());
     if (!result.Profile) result.OtherVersion = document.Root().Version();
   } catch (const EXMLDocumentError& error) {
-    result.Error = DescribeXMLError(error, contents.Bytes);
+    // The document was parsed in place, so its bytes are no longer the file's: the
+    // position is found in the file read again (and left out when that fails).
+    result.Error = DescribeXMLError(error, FFileSystem.ReadWholeFile(Path).Bytes);
     return result;
   }
   if (result.Profile && FSetIcon) FSetIcon(*result.Profile);
@@ -64,7 +66,7 @@ TProfileFileResult TProfileStore::LoadProfileFile(const std::filesystem::path& P
 }
 
 TFileResult TProfileStore::SaveProfileFile(const THookProfile& Profile, const std::filesystem::path& Path) const {
-  return FFileSystem.WriteFileAtomically(Path, WriteProfile(Profile).SaveToBytes());
+  return FFileSystem.WriteFileAtomically(Path, WriteProfile(Profile));
 }
 
 TProfileLoadReport TProfileStore::LoadAllProfiles(THookProfileList& List) {

@@ -1,6 +1,6 @@
 #include "persistence/XMLGroups.h"
 
-TXMLGroupsDocument LoadGroupsDocument(std::string_view Bytes) { return TXMLGroupsDocument::Load(Bytes, "TapwellProfiles"); }
+TXMLGroupsDocument LoadGroupsDocument(std::string_view Bytes) { return TXMLGroupsDocument::Load(std::string(Bytes), "TapwellProfiles"); }
 
 TXMLGroupsDocument NewGroupsDocument() { return TXMLGroupsDocument::New("TapwellProfiles"); }
 

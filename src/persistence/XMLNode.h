@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -258,11 +259,15 @@ protected:
 inline constexpr unsigned XMLParseOptions =
     (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
-// Parses the document's text (UTF-8, with or without a byte-order mark) and checks that
-// its root element is RootName. Throws EXMLDocumentError with the parser's message.
-inline void LoadXMLDocument(pugi::xml_document& Document, std::string_view Bytes, const char* RootName) {
+// Parses the document's text (UTF-8, with or without a byte-order mark) in place, so no
+// copy of a large file is made: the document's texts point into Text, which it changes and
+// which must outlive it. Checks that the root element is RootName. Throws
+// EXMLDocumentError with the parser's message.
+inline void LoadXMLDocument(pugi::xml_document& Document, std::string& Text, const char* RootName) {
   const pugi::xml_parse_result result =
-      Document.load_buffer(Bytes.data(), Bytes.size(), XMLParseOptions, pugi::encoding_auto);
+      // With the string's terminating NUL, as pugixml's own copy of a buffer ends: the
+      // parser stops there, and positions at the very end come out alike.
+      Document.load_buffer_inplace(Text.data(), Text.size() + 1, XMLParseOptions, pugi::encoding_auto);
   if (!result) throw EXMLDocumentError(result.description(), result.offset);
   const pugi::xml_node root = Document.document_element();
   if (std::strcmp(root.name(), RootName) != 0) {
@@ -305,15 +310,110 @@ inline std::string SaveXMLDocument(const pugi::xml_document& Document) {
   return std::move(writer.Text);
 }
 
+// Writes a document's text straight into one string, byte for byte as SaveXMLDocument
+// writes the same elements, without building the tree first: a profile document is
+// mostly event text, and copying it into a tree and out again costs more than the disk.
+// Every element holds either text or child elements; the root holds at least one child
+// and a version attribute.
+class TXMLWriter {
+public:
+  // The declaration and the root's start tag. ExpectedSize: about how long the text will
+  // be, so that it is rarely moved while it grows.
+  TXMLWriter(const char* RootName, int32_t Version, std::size_t ExpectedSize) : FRootName(RootName) {
+    FText.reserve(ExpectedSize);
+    FText += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
+    FText += RootName;
+    FText += " version=\"" + TXMLForm<int32_t>::Format(Version) + "\">\n";
+    FDepth = 1;
+  }
+
+  // A start tag on a line of its own: child elements follow, then Close with the name.
+  void Open(const char* Name) {
+    StartTag(Name);
+    FText += '\n';
+    ++FDepth;
+  }
+  void Close(const char* Name) {
+    --FDepth;
+    Indent();
+    EndTag(Name);
+  }
+
+  // An element holding the value in its form.
+  template <typename T>
+  void Element(const char* Name, const T& Value) {
+    StartTag(Name);
+    AppendEscaped(TXMLForm<T>::Format(Value));
+    EndTag(Name);
+  }
+  // An element holding Size characters that need no escaping, which the caller writes at
+  // the place returned before it writes anything else.
+  char* ElementOfSize(const char* Name, std::size_t Size) {
+    StartTag(Name);
+    const std::size_t at = FText.size();
+    FText.resize(at + Size);
+    EndTag(Name);
+    return FText.data() + at;
+  }
+
+  // The whole text, the root closed.
+  std::string Finish() && {
+    Close(FRootName);
+    return std::move(FText);
+  }
+
+private:
+  void Indent() { FText.append(2 * FDepth, ' '); }
+  void StartTag(const char* Name) {
+    Indent();
+    FText += '<';
+    FText += Name;
+    FText += '>';
+  }
+  void EndTag(const char* Name) {
+    FText += "</";
+    FText += Name;
+    FText += ">\n";
+  }
+  // The escapes of pugixml's element text, and the carriage return as "&#13;" (see
+  // SaveXMLDocument). A NUL ends the text, as it ends the text a tree element holds.
+  void AppendEscaped(std::string_view Text) {
+    const auto plain = [](char c) {
+      return c != '&' && c != '<' && c != '>' && (static_cast<uint8_t>(c) >= 32 || c == '\t' || c == '\n');
+    };
+    for (std::size_t at = 0; at < Text.size(); ++at) {
+      const std::size_t start = at;
+      while (at < Text.size() && plain(Text[at])) ++at;
+      FText.append(Text, start, at - start);
+      if (at == Text.size() || Text[at] == '\0') return;
+      const char c = Text[at];
+      if (c == '&') FText += "&amp;";
+      else if (c == '<') FText += "&lt;";
+      else if (c == '>') FText += "&gt;";
+      else {
+        const char code[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+        FText.append(code, sizeof code);
+      }
+    }
+  }
+
+  const char* FRootName;
+  std::string FText;
+  std::size_t FDepth;
+};
+
 // A document and the typed view of its root element. The document owns every element;
 // views taken from it are valid as long as it lives.
 template <typename TRoot>
 class TXMLDocument {
 public:
-  // Parses Bytes; throws EXMLDocumentError when they are no document with that root.
-  static TXMLDocument Load(std::string_view Bytes, const char* RootName) {
+  // Parses Bytes, which the document keeps; throws EXMLDocumentError when they are no
+  // document with that root. The bytes are changed by parsing: a caller that describes
+  // the error by its position needs the original text.
+  static TXMLDocument Load(std::string Bytes, const char* RootName) {
     TXMLDocument document;
-    LoadXMLDocument(document.FDocument, Bytes, RootName);
+    document.FText = std::make_unique<std::string>(std::move(Bytes));
+    LoadXMLDocument(document.FDocument, *document.FText, RootName);
     return document;
   }
   // A document holding only the declaration and an empty root.
@@ -326,5 +426,7 @@ public:
   TRoot Root() const { return TRoot(FDocument.document_element()); }
   std::string SaveToBytes() const { return SaveXMLDocument(FDocument); }
 
+  // The parsed text, on the heap so that its place stays when the document moves.
+  std::unique_ptr<std::string> FText;
   pugi::xml_document FDocument;
 };

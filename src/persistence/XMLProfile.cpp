@@ -4,34 +4,45 @@
 
 namespace {
 
-constexpr std::u16string_view Alphabet = u"0ABCDEFGHIJKLMNO";
+// The alphabet "0ABCDEFGHIJKLMNO", computed rather than looked up so that the encoding
+// loop vectorises.
+constexpr uint8_t Digit(unsigned Value) { return Value == 0 ? '0' : static_cast<uint8_t>('@' + Value); }
 constexpr std::size_t CharsPerRecord = 2 * sizeof(TInputData);
 static_assert(sizeof(TInputData) == 11, "the file stores the packed 11-byte record");
 
 bool HasInputs(int32_t Kind) { return Kind == 1 || Kind == 4; }
 
-// The text form in any character type: two units per byte, low four bits first.
-template <typename TChar>
-std::basic_string<TChar> EncodeUnits(const TCommandInput& Input) {
-  const std::size_t count = std::min(static_cast<std::size_t>(std::max(Input.FCount, 0)), Input.FList.size());
-  const uint8_t* bytes = Input.GetBytes();
-  std::basic_string<TChar> text(count * CharsPerRecord, TChar());
-  for (std::size_t i = 0; i < count * sizeof(TInputData); ++i) {
-    text[2 * i] = static_cast<TChar>(Alphabet[bytes[i] & 15]);
-    text[2 * i + 1] = static_cast<TChar>(Alphabet[bytes[i] >> 4]);
-  }
-  return text;
+// The records the text form holds: FCount, within what the list has.
+std::size_t EncodedRecords(const TCommandInput& Input) {
+  return std::min(static_cast<std::size_t>(std::max(Input.FCount, 0)), Input.FList.size());
 }
 
-// Only the low four bits of each unit count; see DecodeInputData.
+// The text form in any character type, written at Out: two units per byte, low four bits
+// first.
 template <typename TChar>
-bool DecodeUnits(std::basic_string_view<TChar> Data, int32_t Count, TCommandInput& Input) {
+void EncodeUnits(const TCommandInput& Input, TChar* Out) {
+  const uint8_t* bytes = Input.GetBytes();
+  const std::size_t size = EncodedRecords(Input) * sizeof(TInputData);
+  for (std::size_t i = 0; i < size; ++i) {
+    Out[2 * i] = static_cast<TChar>(Digit(bytes[i] & 15u));
+    Out[2 * i + 1] = static_cast<TChar>(Digit(bytes[i] >> 4u));
+  }
+}
+
+// Only the low four bits of each unit count; see DecodeInputData. Every unit of Data,
+// ORed together, goes to AllUnits: it tells in the same pass whether the text was ASCII.
+template <typename TChar>
+bool DecodeUnits(std::basic_string_view<TChar> Data, int32_t Count, TCommandInput& Input, TChar& AllUnits) {
   // Checked before anything is allocated, so a huge Count in a damaged file costs nothing.
   if (Count < 0 || Data.size() != static_cast<std::size_t>(Count) * CharsPerRecord) return false;
   uint8_t* bytes = Input.AllocItems(Count);
+  const TChar* units = Data.data();
+  TChar all = 0;
   for (std::size_t i = 0; i < Data.size() / 2; ++i) {
-    bytes[i] = static_cast<uint8_t>((Data[2 * i + 1] & 15) << 4 | (Data[2 * i] & 15));
+    all |= units[2 * i] | units[2 * i + 1];
+    bytes[i] = static_cast<uint8_t>((units[2 * i + 1] & 15) << 4 | (units[2 * i] & 15));
   }
+  AllUnits = all;
   return true;
 }
 
@@ -42,14 +53,15 @@ bool DecodeUnits(std::basic_string_view<TChar> Data, int32_t Count, TCommandInpu
 void ReadInputs(const TXMLInputsType& View, TCommandInput& Input) {
   const int32_t count = View.Count();
   const std::string_view text = View.DataText();
-  // ASCII text is its own UTF-16: each byte is the unit it would become.
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
-  std::size_t units = text.size();
-  if (ascii ? DecodeUnits(text, count, Input) : DecodeInputData(Utf8ToUtf16(text), count, Input)) return;
-  if (!ascii) units = Utf8ToUtf16(text).size();
+  // ASCII text is its own UTF-16, each byte the unit it would become, so it is decoded as
+  // it stands; any other text is decoded again from its UTF-16.
+  char all = 0;
+  if (DecodeUnits(text, count, Input, all) && static_cast<uint8_t>(all) < 0x80) return;
+  const std::u16string units = Utf8ToUtf16(text);
+  if (DecodeInputData(units, count, Input)) return;
   const pugi::xml_node dataNode = View.Node().child("Data");
   const std::ptrdiff_t offset = dataNode ? dataNode.offset_debug() : View.Node().offset_debug();
-  throw EXMLDocumentError("Data: " + std::to_string(units) + " characters do not hold the " +
+  throw EXMLDocumentError("Data: " + std::to_string(units.size()) + " characters do not hold the " +
                               std::to_string(count) + " event records Count gives (22 characters each)",
                           offset);
 }
@@ -92,41 +104,62 @@ std::unique_ptr<THookItem> ReadItem(const TXMLCommandType& View) {
   return item;
 }
 
-void WriteItem(const THookItem& Item, TXMLCommandType View) {
-  View.SetName(Item.m_Name);
-  View.SetEnable(Item.m_Enabled);
-  View.SetRepeatType(Item.m_Repeat);
-  View.SetRepeatDelay(Item.m_Delay);
-  View.SetHotkey(Item.m_Hotkey.Value());
-  View.SetMode(Item.m_Mode);
+// A rough length of the document, so that its text is rarely moved while it grows.
+std::size_t ExpectedSize(const THookProfile& Profile) {
+  std::size_t size = 512 + 64 * Profile.m_Applications.size();
+  for (const auto& item : Profile.m_Items.FList) {
+    size += 512;
+    if (item->m_Command.m_Input) size += EncodedRecords(*item->m_Command.m_Input) * CharsPerRecord;
+  }
+  return size;
+}
+
+void WriteInputs(const TCommandInput* Input, TXMLWriter& Writer) {
+  Writer.Open("Inputs");
+  Writer.Element("Count", Input ? Input->FCount : 0);
+  const std::size_t records = Input ? EncodedRecords(*Input) : 0;
+  char* text = Writer.ElementOfSize("Data", records * CharsPerRecord);
+  if (Input) EncodeUnits(*Input, text);
+  Writer.Close("Inputs");
+}
+
+void WriteItem(const THookItem& Item, TXMLWriter& Writer) {
+  Writer.Open("Command");
+  Writer.Element("Name", Item.m_Name);
+  Writer.Element("Enable", Item.m_Enabled);
+  Writer.Element("RepeatType", Item.m_Repeat);
+  Writer.Element("RepeatDelay", Item.m_Delay);
+  Writer.Element("Hotkey", Item.m_Hotkey.Value());
+  Writer.Element("Mode", Item.m_Mode);
   const TCommand& command = Item.m_Command;
-  View.SetCommandType(command.m_Type);
+  Writer.Element("CommandType", command.m_Type);
   // A kind whose payload object is missing writes the empty payload, as it reads back.
   if (HasInputs(command.m_Type)) {
-    TXMLInputsType inputs = View.MakeInputs();
-    inputs.SetCount(command.m_Input ? command.m_Input->FCount : 0);
-    inputs.SetDataText(command.m_Input ? EncodeUnits<char>(*command.m_Input) : std::string());
+    WriteInputs(command.m_Input.get(), Writer);
   } else if (command.m_Type == 3) {
     const TCommandText empty{false, 0, {}};
     const TCommandText& payload = command.m_Text ? *command.m_Text : empty;
-    TXMLTextType text = View.MakeText();
-    text.SetDelayChar(payload.m_DelayChar);
-    text.SetDelay(payload.m_Delay);
-    text.SetText(payload.m_Text);
+    Writer.Open("Text");
+    Writer.Element("DelayChar", payload.m_DelayChar);
+    Writer.Element("Delay", payload.m_Delay);
+    Writer.Element("Text", payload.m_Text);
+    Writer.Close("Text");
   } else if (command.m_Type == 5) {
-    TXMLShortCutType shortCut = View.MakeShortCut();
-    shortCut.SetApplication(command.m_ShortCut ? command.m_ShortCut->m_Application : std::u16string());
-    shortCut.SetDirectory(command.m_ShortCut ? command.m_ShortCut->m_Directory : std::u16string());
+    Writer.Open("ShortCut");
+    Writer.Element("Application", command.m_ShortCut ? command.m_ShortCut->m_Application : std::u16string());
+    Writer.Element("Directory", command.m_ShortCut ? command.m_ShortCut->m_Directory : std::u16string());
+    Writer.Close("ShortCut");
   } else {
-    View.SetCommandData(static_cast<uint32_t>(command.m_Data));
+    Writer.Element("CommandData", static_cast<uint32_t>(command.m_Data));
   }
+  Writer.Close("Command");
 }
 
 }  // namespace
 
-TXMLProfileDocument LoadProfileDocument(std::string_view Bytes) { return TXMLProfileDocument::Load(Bytes, "TapwellProfile"); }
-
-TXMLProfileDocument NewProfileDocument() { return TXMLProfileDocument::New("TapwellProfile"); }
+TXMLProfileDocument LoadProfileDocument(std::string Bytes) {
+  return TXMLProfileDocument::Load(std::move(Bytes), "TapwellProfile");
+}
 
 std::unique_ptr<THookProfile> ReadProfile(const TXMLTapwellProfileType& Root) {
   if (Root.Version() != 1) return nullptr;
@@ -140,19 +173,22 @@ std::unique_ptr<THookProfile> ReadProfile(const TXMLTapwellProfileType& Root) {
   return profile;
 }
 
-TXMLProfileDocument WriteProfile(const THookProfile& Profile) {
-  TXMLProfileDocument document = NewProfileDocument();
-  TXMLTapwellProfileType root = document.Root();
-  root.SetVersion(1);
-  root.SetID(Profile.m_ID);
-  root.SetName(Profile.m_Name);
-  for (const std::u16string& application : Profile.m_Applications) root.Application().Add(application);
-  for (const auto& item : Profile.m_Items.FList) WriteItem(*item, root.CommandList().Add());
-  return document;
+std::string WriteProfile(const THookProfile& Profile) {
+  TXMLWriter writer("TapwellProfile", 1, ExpectedSize(Profile));
+  writer.Element("ID", Profile.m_ID);
+  writer.Element("Name", Profile.m_Name);
+  for (const std::u16string& application : Profile.m_Applications) writer.Element("Application", application);
+  for (const auto& item : Profile.m_Items.FList) WriteItem(*item, writer);
+  return std::move(writer).Finish();
 }
 
-std::u16string EncodeInputData(const TCommandInput& Input) { return EncodeUnits<char16_t>(Input); }
+std::u16string EncodeInputData(const TCommandInput& Input) {
+  std::u16string text(EncodedRecords(Input) * CharsPerRecord, u'\0');
+  EncodeUnits(Input, text.data());
+  return text;
+}
 
 bool DecodeInputData(std::u16string_view Data, int32_t Count, TCommandInput& Input) {
-  return DecodeUnits(Data, Count, Input);
+  char16_t all = 0;
+  return DecodeUnits(Data, Count, Input, all);
 }

@@ -24,13 +24,9 @@ class TXMLInputsType : public TXMLNode {
 public:
   using TXMLNode::TXMLNode;
   int32_t Count() const { return ReadChild<int32_t>("Count"); }
-  void SetCount(int32_t Value) { WriteChild("Count", Value); }
-  std::u16string Data() const { return ReadChild<std::u16string>("Data"); }
-  void SetData(const std::u16string& Value) { WriteChild("Data", Value); }
   // The same text as it stands in the document (UTF-8): event lists are long and their
   // alphabet is ASCII, so they need not pass through UTF-16.
   std::string_view DataText() const { return FNode.child("Data").text().get(); }
-  void SetDataText(const std::string& Value) { MakeChild("Data").text().set(Value.c_str()); }
 };
 
 // <Text>: text typing.
@@ -38,11 +34,8 @@ class TXMLTextType : public TXMLNode {
 public:
   using TXMLNode::TXMLNode;
   bool DelayChar() const { return ReadChild<bool>("DelayChar"); }
-  void SetDelayChar(bool Value) { WriteChild("DelayChar", Value); }
   uint32_t Delay() const { return ReadChild<uint32_t>("Delay"); }
-  void SetDelay(uint32_t Value) { WriteChild("Delay", Value); }
   std::u16string Text() const { return ReadChild<std::u16string>("Text"); }
-  void SetText(const std::u16string& Value) { WriteChild("Text", Value); }
 };
 
 // <ShortCut>: what to open and its working folder.
@@ -50,39 +43,26 @@ class TXMLShortCutType : public TXMLNode {
 public:
   using TXMLNode::TXMLNode;
   std::u16string Application() const { return ReadChild<std::u16string>("Application"); }
-  void SetApplication(const std::u16string& Value) { WriteChild("Application", Value); }
   std::u16string Directory() const { return ReadChild<std::u16string>("Directory"); }
-  void SetDirectory(const std::u16string& Value) { WriteChild("Directory", Value); }
 };
 
 // <Command>: one hotkey item. The payload views read as empty when their element is
-// missing; the Make… accessors create it (at the end) for writing.
+// missing.
 class TXMLCommandType : public TXMLNode {
 public:
   using TXMLNode::TXMLNode;
   std::u16string Name() const { return ReadChild<std::u16string>("Name"); }
-  void SetName(const std::u16string& Value) { WriteChild("Name", Value); }
   bool Enable() const { return ReadChild<bool>("Enable"); }
-  void SetEnable(bool Value) { WriteChild("Enable", Value); }
   int32_t RepeatType() const { return ReadChild<int32_t>("RepeatType"); }
-  void SetRepeatType(int32_t Value) { WriteChild("RepeatType", Value); }
   int32_t RepeatDelay() const { return ReadChild<int32_t>("RepeatDelay"); }
-  void SetRepeatDelay(int32_t Value) { WriteChild("RepeatDelay", Value); }
   uint32_t Hotkey() const { return ReadChild<uint32_t>("Hotkey"); }
-  void SetHotkey(uint32_t Value) { WriteChild("Hotkey", Value); }
   int32_t Mode() const { return ReadChild<int32_t>("Mode"); }
-  void SetMode(int32_t Value) { WriteChild("Mode", Value); }
   int32_t CommandType() const { return ReadChild<int32_t>("CommandType"); }
-  void SetCommandType(int32_t Value) { WriteChild("CommandType", Value); }
   uint32_t CommandData() const { return ReadChild<uint32_t>("CommandData"); }
-  void SetCommandData(uint32_t Value) { WriteChild("CommandData", Value); }
 
   TXMLInputsType Inputs() const { return TXMLInputsType(FNode.child("Inputs")); }
-  TXMLInputsType MakeInputs() { return TXMLInputsType(MakeChild("Inputs")); }
   TXMLTextType Text() const { return TXMLTextType(FNode.child("Text")); }
-  TXMLTextType MakeText() { return TXMLTextType(MakeChild("Text")); }
   TXMLShortCutType ShortCut() const { return TXMLShortCutType(FNode.child("ShortCut")); }
-  TXMLShortCutType MakeShortCut() { return TXMLShortCutType(MakeChild("ShortCut")); }
 };
 
 // The <Command> children of the root.
@@ -90,8 +70,6 @@ class TXMLCommandTypeList : public TXMLNodeCollection {
 public:
   explicit TXMLCommandTypeList(pugi::xml_node Root) : TXMLNodeCollection(Root, "Command") {}
   TXMLCommandType Get(int32_t Index) const { return TXMLCommandType(ItemNode(Index)); }
-  TXMLCommandType Add() { return TXMLCommandType(AddNode()); }
-  TXMLCommandType Insert(int32_t Index) { return TXMLCommandType(InsertNode(Index)); }
 };
 
 // The <Application> children of the root.
@@ -102,10 +80,6 @@ public:
     const pugi::xml_node item = ItemNode(Index);
     return ReadXMLValue<std::u16string>(item.text().get(), FItemName, item.offset_debug());
   }
-  void Add(const std::u16string& Value) { AddNode().text().set(Utf16ToUtf8(Value).c_str()); }
-  void Insert(int32_t Index, const std::u16string& Value) {
-    InsertNode(Index).text().set(Utf16ToUtf8(Value).c_str());
-  }
 };
 
 // <TapwellProfile>, the root.
@@ -114,15 +88,10 @@ public:
   explicit TXMLTapwellProfileType(pugi::xml_node Root)
       : TXMLNode(Root), FApplication(Root), FCommandList(Root) {}
   int32_t Version() const { return ReadAttribute<int32_t>("version"); }
-  void SetVersion(int32_t Value) { WriteAttribute("version", Value); }
   TGUID ID() const { return ReadChild<TGUID>("ID"); }
-  void SetID(const TGUID& Value) { WriteChild("ID", Value); }
   std::u16string Name() const { return ReadChild<std::u16string>("Name"); }
-  void SetName(const std::u16string& Value) { WriteChild("Name", Value); }
 
-  TXMLApplicationList& Application() { return FApplication; }
   const TXMLApplicationList& Application() const { return FApplication; }
-  TXMLCommandTypeList& CommandList() { return FCommandList; }
   const TXMLCommandTypeList& CommandList() const { return FCommandList; }
   int32_t Count() const { return FCommandList.Count(); }
   TXMLCommandType Command(int32_t Index) const { return FCommandList.Get(Index); }
@@ -134,18 +103,17 @@ private:
 
 using TXMLProfileDocument = TXMLDocument<TXMLTapwellProfileType>;
 
-// The document in Bytes (the file's content; the store reads files through TFileSystem).
-// Throws EXMLDocumentError when it is not well-formed or its root is not <TapwellProfile>.
-TXMLProfileDocument LoadProfileDocument(std::string_view Bytes);
-// The declaration and an empty <TapwellProfile> root.
-TXMLProfileDocument NewProfileDocument();
+// The document in Bytes (the file's content; the store reads files through TFileSystem),
+// parsed in place (see TXMLDocument::Load). Throws EXMLDocumentError when it is not
+// well-formed or its root is not <TapwellProfile>.
+TXMLProfileDocument LoadProfileDocument(std::string Bytes);
 
 // A new profile read from the document, without its icon; null when the root's version
 // does not read as 1. Throws EXMLDocumentError for a value not in its form or an event
 // list whose Data does not hold Count records.
 std::unique_ptr<THookProfile> ReadProfile(const TXMLTapwellProfileType& Root);
-// A new document holding the profile (its icon is never stored).
-TXMLProfileDocument WriteProfile(const THookProfile& Profile);
+// The text of the profile's document (its icon is never stored).
+std::string WriteProfile(const THookProfile& Profile);
 
 // The text form of an event list: two characters per byte of the packed records, low four
 // bits first, from the alphabet "0ABCDEFGHIJKLMNO" (22 characters per record).

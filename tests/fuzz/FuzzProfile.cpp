@@ -6,11 +6,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   CheckRoundTrip<EXMLDocumentError>(
-      FuzzInput(Data, Size), [](std::string_view bytes) { return ReadProfile(LoadProfileDocument(bytes).Root()); },
-      [](const THookProfile& profile) { return WriteProfile(profile).SaveToBytes(); },
+      FuzzInput(Data, Size), [](std::string_view bytes) { return ReadProfile(LoadProfileDocument(std::string(bytes)).Root()); },
+      [](const THookProfile& profile) { return WriteProfile(profile); },
       [](const THookProfile& a, const THookProfile& b) {
         std::string difference = ProfileDifference(a, b);
-        if (difference.empty() && WriteProfile(a).SaveToBytes() != WriteProfile(b).SaveToBytes()) {
+        if (difference.empty() && WriteProfile(a) != WriteProfile(b)) {
           difference = "writing again gives other bytes";
         }
         return difference;

@@ -58,12 +58,12 @@ TEST_F(PortableXML, LineBreaksReachAnotherReaderAsTyped) {
 
 TEST_F(PortableXML, OldFilesWithARawCarriageReturnReadAsTheNewOnes) {
   const std::unique_ptr<THookProfile> profile = LineBreakProfile();
-  std::string old = WriteProfile(*profile).SaveToBytes();
+  std::string old = WriteProfile(*profile);
   for (std::size_t at; (at = old.find("&#13;")) != std::string::npos;) old.replace(at, 5, "\r");
   const std::unique_ptr<THookProfile> read = ReadProfile(LoadProfileDocument(old).Root());
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(ProfileDifference(*read, *profile), "");
-  EXPECT_EQ(WriteProfile(*read).SaveToBytes(), WriteProfile(*profile).SaveToBytes());
+  EXPECT_EQ(WriteProfile(*read), WriteProfile(*profile));
 }
 
 TEST_F(PortableXML, AnotherReaderAcceptsEveryFileWeWrite) {

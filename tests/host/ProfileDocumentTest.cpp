@@ -28,7 +28,7 @@ void ExpectSameProfile(const THookProfile& actual, const THookProfile& expected)
 }
 
 std::unique_ptr<THookProfile> ReadText(std::string_view text) {
-  return ReadProfile(LoadProfileDocument(text).Root());
+  return ReadProfile(LoadProfileDocument(std::string(text)).Root());
 }
 
 // The message a reader gives for a bad document, in UTF-8 for the matchers; empty when it
@@ -50,12 +50,12 @@ std::string Profile(const std::string& body) {
 
 TEST(ProfileDocument, RoundTripKeepsEveryCommandKindAndValue) {
   const std::unique_ptr<THookProfile> original = EveryKindProfile();
-  const std::string bytes = WriteProfile(*original).SaveToBytes();
+  const std::string bytes = WriteProfile(*original);
   const std::unique_ptr<THookProfile> read = ReadText(bytes);
   ASSERT_NE(read, nullptr);
   ExpectSameProfile(*read, *original);
   // Writing what was read gives the same file: an export is byte for byte what is kept.
-  EXPECT_EQ(WriteProfile(*read).SaveToBytes(), bytes);
+  EXPECT_EQ(WriteProfile(*read), bytes);
 }
 
 TEST(ProfileDocument, WritesTheElementsInTheirOrderAndForms) {
@@ -75,7 +75,7 @@ TEST(ProfileDocument, WritesTheElementsInTheirOrderAndForms) {
   AddItem(profile, 5).m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
   AddItem(profile, 8);
 
-  EXPECT_EQ(WriteProfile(profile).SaveToBytes(),
+  EXPECT_EQ(WriteProfile(profile),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<TapwellProfile version=\"1\">\n"
             "  <ID>{6A610EA2-F13B-4F3A-95AA-78B8CB20F7EF}</ID>\n"
@@ -137,12 +137,34 @@ TEST(ProfileDocument, WritesTheElementsInTheirOrderAndForms) {
   THookProfile empty;
   empty.m_ID = ProfileA;
   empty.m_Name = u"Empty";
-  EXPECT_EQ(WriteProfile(empty).SaveToBytes(),
+  EXPECT_EQ(WriteProfile(empty),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<TapwellProfile version=\"1\">\n"
             "  <ID>{0123ABCD-4567-89EF-FEDC-BA9876543210}</ID>\n"
             "  <Name>Empty</Name>\n"
             "</TapwellProfile>\n");
+}
+
+// The writer writes the document's text itself; a text must come out exactly as the XML
+// library writes it from a tree (and as files have always held it).
+TEST(ProfileDocument, WritesTextsAsTheXMLLibraryDoes) {
+  const std::u16string texts[] = {
+      u"",           u"  plain, with blanks  ", u"a & b <c> d", u"quotes \" and '", u"]]>",
+      u"tab\tline\nreturn\r\nend\r", u"\x01\x08\x0B\x0C\x1F\x7F", u"caf\u00E9 \u20AC \U0001F600",
+      std::u16string(u"before\0after", 12),
+  };
+  const auto element = [](const std::string& document, const char* name) {
+    const std::size_t start = document.find(std::string("<") + name + ">");
+    return document.substr(start, document.find('\n', start) - start);
+  };
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(Utf16ToUtf8(text));
+    THookProfile profile;
+    profile.m_Name = text;
+    pugi::xml_document tree;
+    tree.append_child("Name").text().set(Utf16ToUtf8(text).c_str());
+    EXPECT_EQ(element(WriteProfile(profile), "Name"), element(SaveXMLDocument(tree), "Name"));
+  }
 }
 
 TEST(ProfileDocument, ReadsHandWrittenDocuments) {
@@ -309,29 +331,6 @@ TEST(ProfileDocument, ReadsOnlyThePayloadOfTheCommandKind) {
   EXPECT_EQ(command.m_Text, nullptr);
 }
 
-TEST(ProfileDocument, CollectionsAddAndInsertInPlace) {
-  TXMLProfileDocument document = NewProfileDocument();
-  TXMLTapwellProfileType root = document.Root();
-  root.Application().Add(u"b");
-  root.Application().Insert(0, u"a");
-  root.Application().Insert(2, u"c");
-  root.CommandList().Add().SetName(u"second");
-  root.CommandList().Insert(0).SetName(u"first");
-  root.SetName(u"n");  // after the collections: children are found by name, order is free
-  EXPECT_THROW(root.Application().Insert(5, u"x"), std::out_of_range);
-  EXPECT_THROW(root.Command(2), std::out_of_range);
-
-  const TXMLTapwellProfileType reread = document.Root();
-  ASSERT_EQ(reread.Application().Count(), 3);
-  EXPECT_EQ(reread.Application().Get(0), u"a");
-  EXPECT_EQ(reread.Application().Get(1), u"b");
-  EXPECT_EQ(reread.Application().Get(2), u"c");
-  ASSERT_EQ(reread.Count(), 2);
-  EXPECT_EQ(reread.Command(0).Name(), u"first");
-  EXPECT_EQ(reread.Command(1).Name(), u"second");
-  EXPECT_EQ(reread.Name(), u"n");
-}
-
 // ---- The event list text ----
 
 TEST(InputDataText, EncodesEachByteLowFourBitsFirst) {
@@ -406,6 +405,23 @@ TEST(GroupsDocument, WritesAndReadsIdentifiersInOrder) {
   } catch (const EXMLDocumentError& error) {
     EXPECT_THAT(error.what(), HasSubstr("ID: \"../../etc/passwd\""));
   }
+}
+
+TEST(GroupsDocument, CollectionsAddAndInsertInPlace) {
+  TXMLGroupsDocument document = NewGroupsDocument();
+  TXMLTapwellProfilesType root = document.Root();
+  root.Add(ProfileB);
+  root.Insert(0, ProfileA);
+  root.Insert(2, DefaultProfileID);
+  EXPECT_THROW(root.Insert(5, ProfileA), std::out_of_range);
+  EXPECT_THROW(root.Get(3), std::out_of_range);
+
+  // A view built anew finds them in the document, in that order.
+  const TXMLTapwellProfilesType reread = document.Root();
+  ASSERT_EQ(reread.Count(), 3);
+  EXPECT_EQ(reread.Get(0), ProfileA);
+  EXPECT_EQ(reread.Get(1), ProfileB);
+  EXPECT_EQ(reread.Get(2), DefaultProfileID);
 }
 
 }  // namespace

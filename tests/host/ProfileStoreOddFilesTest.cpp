@@ -37,7 +37,7 @@ std::string Profile(const TGUID& id, const std::u16string& name = u"P", int item
     item->m_Command.m_Data = static_cast<uint32_t>(i);
     profile.m_Items.Add(std::move(item));
   }
-  return WriteProfile(profile).SaveToBytes();
+  return WriteProfile(profile);
 }
 std::string NextVersion(const TGUID& id) {
   return "<TapwellProfile version=\"2\"><ID>" + FormatGUID(id) + "</ID><Name>from a later program</Name></TapwellProfile>";

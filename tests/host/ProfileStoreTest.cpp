@@ -57,7 +57,7 @@ protected:
   }
 
   void WriteProfileFile(const TGUID& id, const std::u16string& name, int32_t items = 0) {
-    Write(FileName(id), WriteProfile(*MakeProfile(id, name, items)).SaveToBytes());
+    Write(FileName(id), WriteProfile(*MakeProfile(id, name, items)));
   }
   void WriteIndex(const std::vector<TGUID>& ids) { Write("Groups.xml", WriteGroups(ids).SaveToBytes()); }
   std::vector<TGUID> ReadIndex() const { return ReadGroups(LoadGroupsDocument(Read("Groups.xml")).Root()).value(); }
@@ -186,6 +186,14 @@ TEST_F(ProfileStoreTest, UnreadableProfileFileIsKeptAsideAndTheOthersLoad) {
   store.SaveAllProfiles(list);
   EXPECT_FALSE(fs::exists(m_Dir / FileName(ProfileA)));
   EXPECT_THAT(ReadIndex(), ElementsAre(ProfileB, DefaultProfileID));
+}
+
+// The reader parses a file's bytes in place, decoding escapes and ending names and texts
+// where they stand: lines counted in those bytes would be off. The position is the file's.
+TEST_F(ProfileStoreTest, DamagedFileIsReportedAtItsPositionPastEscapedText) {
+  Write("p.xml", "<?xml version=\"1.0\"?>\n<TapwellProfile version=\"1\">\n<Name>a&amp;&amp;&amp;\n\n\n</Name\n>"
+                 "<ID>x</I>\n</TapwellProfile>\n");
+  EXPECT_THAT(Narrow(Store().LoadProfileFile(m_Dir / "p.xml").Error), HasSubstr("mismatch (line 7, column 9)"));
 }
 
 TEST_F(ProfileStoreTest, UnreadableDefaultProfileFileKeepsTheOtherProfiles) {
