@@ -93,7 +93,7 @@ cp "$data/$C.xml" "$work/charlie.xml"
 wine "$bin/tapwell_e2e_hold_file.exe" "$(winepath -w "$data/$C.xml" 2>/dev/null)" \
   "$(winepath -w "$work/held" 2>/dev/null)" &
 holder_pid=$!
-for ((i = 0; i < 120 && ! -e "$work/held"; i++)); do sleep 0.25; done
+for ((i = 0; i < 120; i++)); do [ -e "$work/held" ] && break; sleep 0.25; done
 [ -e "$work/held" ] || fail "the holding program did not open Charlie's file"
 start_and_close box
 wine_stop_program tapwell_e2e_hold_file.exe "$holder_pid" /f
