@@ -17,6 +17,9 @@ constexpr TModifierKeys AltAndWindows = 0xF0;
 // Our records the hook has not seen after this long were lost (a hook re-installed, input
 // refused): waiting for them longer would stop every correction.
 constexpr uint32_t InFlightLimit = 1000;
+// How long after our last input the keys it touched are still checked against the system:
+// Wine's answer about a key may lag what it has taken by some tens of milliseconds.
+constexpr uint32_t CheckWindow = 250;
 // An unassigned virtual key: no program acts on it, yet it is a key between the press
 // and the release of Alt or Windows, so the system sees no tap of them.
 constexpr uint16_t MaskingKey = 0xE8;
@@ -129,7 +132,7 @@ void TModifierLedger::TakeActualState(TPlatform& platform) {
   }
   m_Sent = static_cast<TModifierKeys>((m_Sent & ~m_Touched) | actual);
   m_Overridden |= m_Touched;
-  m_Touched = 0;
+  if (platform.TimeGetTime() - m_LastSendTime > CheckWindow) m_Touched = 0;
 }
 
 void TModifierLedger::Reconcile(TPlatform& platform, TModifierKeys keep) {

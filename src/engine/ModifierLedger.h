@@ -104,7 +104,7 @@ private:
   // them.
   TModifierKeys m_Overridden = 0;
   TModifierKeys m_Sent = 0;
-  // The keys our input touched since the ledger last asked the system about them.
+  // The keys our input touched, asked about until a while after our last input.
   TModifierKeys m_Touched = 0;
   // Our keyboard records sent and not yet seen by the hook, and when we sent last.
   uint32_t m_InFlight = 0;
