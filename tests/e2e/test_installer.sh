@@ -73,8 +73,21 @@ uninstall_entries() {
     END { if (name ~ /Tapwell/) print name "|" version "|" publisher }'
 }
 
+# msiexec ARGS...: Windows Installer, waiting while another installation still runs (1618:
+# the service of the previous one may take a moment to end, the more so on a busy machine).
+msiexec() {
+  local status
+  for ((attempt = 0; attempt < 60; attempt++)); do
+    status=0
+    wine msiexec "$@" || status=$?
+    [ "$status" -eq 1618 ] || return "$status"
+    sleep 0.5
+  done
+  return "$status"
+}
+
 # ---- install ----
-wine msiexec /i "Z:${msi//\//\\}" /qn || fail "the silent install failed"
+msiexec /i "Z:${msi//\//\\}" /qn || fail "the silent install failed (status $?)"
 [ -f "$installed/Tapwell.exe" ] || fail "Tapwell.exe is not in the user's programs folder"
 program_files "$installed" >"$work/installed"
 program_files "$dist" >"$work/program"
@@ -116,7 +129,7 @@ data_sum >"$work/data-before"
 grep -q "$NOTEPAD_ID" "$data/Groups.xml" || fail "the installed program did not keep the profiles"
 
 # ---- upgrade in place ----
-wine msiexec /i "Z:${work//\//\\}\\next\\Tapwell-$next-x64.msi" /qn || fail "the upgrade failed"
+msiexec /i "Z:${work//\//\\}\\next\\Tapwell-$next-x64.msi" /qn || fail "the upgrade failed (status $?)"
 [ "$(uninstall_entries)" = "Corvanta Tapwell|$next|Corvanta" ] ||
   fail "after the upgrade the uninstall entries are '$(uninstall_entries)'"
 [ -f "$installed/Tapwell.exe" ] || fail "the upgrade removed the program"
@@ -124,7 +137,7 @@ data_sum | diff -u "$work/data-before" - || fail "the upgrade changed the data f
 
 # ---- uninstall: program and autostart gone, data kept ----
 wine reg add "$run_key" /v "Corvanta Tapwell" /d "\"C:\\x\\Tapwell.exe\" /StartUp" /f >/dev/null
-wine msiexec /x "Z:${work//\//\\}\\next\\Tapwell-$next-x64.msi" /qn || fail "the uninstall failed"
+msiexec /x "Z:${work//\//\\}\\next\\Tapwell-$next-x64.msi" /qn || fail "the uninstall failed (status $?)"
 [ ! -e "$installed/Tapwell.exe" ] || fail "the uninstall left the program"
 [ -z "$(find "$installed" -type f 2>/dev/null)" ] || fail "the uninstall left files behind"
 [ ! -e "$shortcut" ] || fail "the uninstall left the Start-menu shortcut"
