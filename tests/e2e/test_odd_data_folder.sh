@@ -6,8 +6,8 @@
 #   one identifier, and a good profile: the list is rebuilt from the files;
 # - second start: an index with the default profile first, an identifier twice, and no
 #   default-profile file;
-# - third start: a profile file another program holds open: left as it is and listed, and
-#   back at the next start once it is free.
+# - third start: a profile file another program holds open: named in the message box,
+#   left as it is and listed, and back at the next start once it is free.
 set -euo pipefail
 dist=$1
 bin=$2
@@ -16,6 +16,7 @@ source "$(dirname "$0")/../../scripts/wine-session.sh"
 data="$HOME/Corvanta Tapwell"
 work=$(mktemp -d)
 source "$(dirname "$0")/lib/profiles.sh"
+source "$(dirname "$0")/lib/ui.sh"
 use_data_folder
 pid=""
 holder_pid=""
@@ -40,12 +41,16 @@ expect_profile() {  # ID ITEMS
   [ -f "$data/$1.xml" ] || fail "$1.xml is missing"
   [ "$(commands_in "$data/$1.xml")" -eq "$2" ] || fail "$1.xml does not hold its $2 items"
 }
-# start_and_close [BOX]: runs Tapwell until its main window shows and closes it; with BOX,
-# a message box comes first and is dismissed.
+# start_and_close [BOX [NAMED]]: runs Tapwell until its main window shows and closes it;
+# with BOX, a message box comes first (naming NAMED, when given) and is dismissed.
 start_and_close() {
   wine "$dist/Tapwell.exe" & pid=$!
   if [ -n "${1:-}" ]; then
     box=$(wine_wait_for_window "Corvanta Tapwell" 60) || fail "no message box about the odd files"
+    if [ -n "${2:-}" ]; then
+      ui_get_text "class=#32770;process=Tapwell.exe" "class=Static;index=1" | grep -qF "$2" ||
+        fail "the message box does not name $2"
+    fi
     timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
     xdotool key Return
     for ((i = 0; i < 40; i++)); do
@@ -95,7 +100,7 @@ wine "$bin/tapwell_e2e_hold_file.exe" "$(winepath -w "$data/$C.xml" 2>/dev/null)
 holder_pid=$!
 for ((i = 0; i < 120; i++)); do [ -e "$work/held" ] && break; sleep 0.25; done
 [ -e "$work/held" ] || fail "the holding program did not open Charlie's file"
-start_and_close box
+start_and_close box "$C.xml"
 wine_stop_program tapwell_e2e_hold_file.exe "$holder_pid" /f
 holder_pid=""
 cmp -s "$data/$C.xml" "$work/charlie.xml" || fail "the held file was changed"
