@@ -52,18 +52,24 @@ std::optional<TUnreadableFile> TConfigureStore::Load(TConfigures& Settings) {
     return TUnreadableFile{path, LockedFileReason(contents.Error), {}, {}};
   }
   std::u16string reason = contents.Error;
+  std::string suffix = ".unreadable";
   if (contents.Ok) {
     try {
       // All or nothing: a fault halfway leaves every setting at its first-run value.
-      if (std::optional<TConfigures> read = ReadConfigures(LoadConfigureDocument(contents.Bytes).Root())) {
+      const TXMLConfigureDocument document = LoadConfigureDocument(contents.Bytes);
+      if (std::optional<TConfigures> read = ReadConfigures(document.Root())) {
         Settings = std::move(*read);
+        return std::nullopt;
       }
-      return std::nullopt;
+      // Another version's settings: kept aside, so that saving at exit does not replace
+      // them with this version's.
+      reason = VersionReason(document.Root().Version());
+      suffix = ".other-version";
     } catch (const EXMLDocumentError& error) {
       reason = DescribeXMLError(error, contents.Bytes);
     }
   }
-  TUnreadableFile unreadable = KeepFileAside(FFileSystem, path, std::move(reason));
+  TUnreadableFile unreadable = KeepFileAside(FFileSystem, path, std::move(reason), suffix);
   FLeftInPlace = unreadable.KeptAs.empty();
   return unreadable;
 }

@@ -11,9 +11,6 @@ namespace {
 
 std::u16string Text(const std::string& Ascii) { return Utf8ToUtf16(Ascii); }
 
-std::u16string VersionReason(int32_t Version) {
-  return Text("The file's version is " + std::to_string(Version) + ", not 1: this program does not read it.");
-}
 
 // "{…}.xml": the name the store gives a profile file; the identifier it names.
 std::optional<TGUID> ProfileFileID(const std::filesystem::path& Name) {

@@ -2,6 +2,7 @@
 // A document that cannot be read at start-up is never written over at exit: it is moved
 // aside first, so that whatever the user had in it can still be recovered by hand. The
 // profile store and the configuration share this.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -15,6 +16,11 @@ struct TUnreadableFile {
   std::filesystem::path KeptAs;  // where the file was moved to keep it; empty when it could not be moved
   std::u16string KeepError;      // why it could not be moved (it then stays in place, never written over)
 };
+
+// Why a document of another version (of a later program, most likely) is not read.
+inline std::u16string VersionReason(int32_t Version) {
+  return Utf8ToUtf16("The file's version is " + std::to_string(Version) + ", not 1: this program does not read it.");
+}
 
 // Moves the file at Path to Path + Suffix (".unreadable", or a word that says why it is
 // kept). A file kept aside by an earlier start is never replaced: the next free name

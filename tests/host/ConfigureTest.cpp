@@ -78,8 +78,6 @@ TEST_F(ConfigureFile, ReadsWhatTheFileHoldsAndNotTheDefaultsForMissingElements) 
     TConfigures expected;
   } cases[] = {
       {"everything", WriteConfigures(all).SaveToBytes(), all},
-      {"no version", "<TapwellConfigure><Tray>false</Tray></TapwellConfigure>", TConfigures{}},
-      {"version 2", "<TapwellConfigure version=\"2\"><Tray>false</Tray></TapwellConfigure>", TConfigures{}},
       {"only StartUp", "<TapwellConfigure version=\"1\"><StartUp>true</StartUp></TapwellConfigure>", missingOnes},
       {"empty elements",
        "<TapwellConfigure version=\"1\"><StartUp>true</StartUp><Tray/><Record> </Record><SystemStyle/>"
@@ -97,18 +95,24 @@ TEST_F(ConfigureFile, ReadsWhatTheFileHoldsAndNotTheDefaultsForMissingElements) 
   EXPECT_THAT(Files(), ElementsAre("Configures.xml"));
 }
 
+// A file this version cannot take, damaged or of another version, gives the defaults, is
+// reported, and is kept aside so that the settings saved at exit do not replace it.
 TEST_F(ConfigureFile, UnreadableFileGivesTheDefaultsIsReportedAndKeptAside) {
   const struct {
     const char* name;
     std::string document;
     const char* reason;
+    bool otherVersion;
   } cases[] = {
-      {"not well-formed", "<TapwellConfigure version=\"1\">\n<Tray>false</Tray>\n<Record>", "(line 3, column"},
-      {"another root", "<TapwellProfiles version=\"1\"/>", "not <TapwellConfigure>"},
+      {"not well-formed", "<TapwellConfigure version=\"1\">\n<Tray>false</Tray>\n<Record>", "(line 3, column", false},
+      {"another root", "<TapwellProfiles version=\"1\"/>", "not <TapwellConfigure>", false},
       {"value not in its form",
        "<TapwellConfigure version=\"1\"><StartUp>false</StartUp><Tray>yes</Tray></TapwellConfigure>",
-       "Tray: \"yes\""},
-      {"version not a number", "<TapwellConfigure version=\"one\"/>", "version"},
+       "Tray: \"yes\"", false},
+      {"version not a number", "<TapwellConfigure version=\"one\"/>", "version", false},
+      {"another version", "<TapwellConfigure version=\"2\"><Tray>false</Tray></TapwellConfigure>", "version is 2",
+       true},
+      {"no version", "<TapwellConfigure><Tray>false</Tray></TapwellConfigure>", "version is 0", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,12 +128,13 @@ TEST_F(ConfigureFile, UnreadableFileGivesTheDefaultsIsReportedAndKeptAside) {
     ASSERT_TRUE(unreadable);
     EXPECT_EQ(unreadable->Path, m_Dir / "Configures.xml");
     EXPECT_THAT(Narrow(unreadable->Reason), HasSubstr(c.reason));
-    EXPECT_EQ(unreadable->KeptAs, m_Dir / "Configures.xml.unreadable");
-    EXPECT_EQ(Read("Configures.xml.unreadable"), c.document);
+    const std::string keptAs = std::string("Configures.xml") + (c.otherVersion ? ".other-version" : ".unreadable");
+    EXPECT_EQ(unreadable->KeptAs, m_Dir / keptAs);
+    EXPECT_EQ(Read(keptAs), c.document);
 
     EXPECT_TRUE(store.Save(settings).Written);
     EXPECT_EQ(ReadConfigures(LoadConfigureDocument(Read("Configures.xml")).Root()), TConfigures{});
-    EXPECT_EQ(Read("Configures.xml.unreadable"), c.document);
+    EXPECT_EQ(Read(keptAs), c.document);
   }
 }
 
