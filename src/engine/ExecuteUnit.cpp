@@ -107,6 +107,27 @@ int32_t Normalize(int32_t pixel, int32_t screenSize) {
   return static_cast<int32_t>(static_cast<int64_t>(pixel) * 65535 / span);
 }
 
+// The mouse buttons a task can leave down: the flags of their press and release records
+// and, for the X buttons, the button number.
+struct TMouseButton {
+  uint32_t press, release;
+  int32_t data;
+};
+constexpr TMouseButton MouseButtons[] = {
+    {0x0002, 0x0004, 0}, {0x0008, 0x0010, 0}, {0x0020, 0x0040, 0}, {0x0080, 0x0100, 1}, {0x0080, 0x0100, 2}};
+
+// Notes the buttons a mouse record presses and releases in `held`, one bit per entry of
+// MouseButtons.
+void FollowButtons(const TInputRecord& record, uint8_t& held) {
+  for (std::size_t b = 0; b < std::size(MouseButtons); ++b) {
+    const TMouseButton& button = MouseButtons[b];
+    if (button.data != 0 && record.mouseData != button.data) continue;
+    const auto bit = static_cast<uint8_t>(1u << b);
+    if ((record.dwFlags & button.press) != 0) held |= bit;
+    if ((record.dwFlags & button.release) != 0) held &= static_cast<uint8_t>(~bit);
+  }
+}
+
 // Whether `now` lies after `next` on the wrapping millisecond clock.
 bool IsAfter(uint32_t now, uint32_t next) { return static_cast<int32_t>(now - next) > 0; }
 
@@ -203,19 +224,20 @@ void THookTask::Deliver(int32_t first, int32_t last, TModifierLedger& modifiers,
   const auto count = static_cast<uint32_t>(last - first);
   for (uint32_t i = 0; i < count; ++i) {
     const TInputRecord& record = records[i];
+    if (record.type == TInputRecord::Mouse) FollowButtons(record, m_Buttons);
     if (record.type != TInputRecord::Keyboard || record.wVk == 0 || (record.dwFlags & KeyUnicode) != 0) continue;
     if (ModifierKeyOf(record) != 0) continue;  // the ledger follows those
     m_Pressed[record.wVk & 0xFF] = (record.dwFlags & KeyUp) == 0;
   }
-  // Keys left down at the end go up before the modifiers that were held with them.
-  const bool letGo = taskEnds && m_Pressed.any();
+  // Keys and buttons left down at the end go up before the modifiers held with them.
+  const bool letGo = taskEnds && (m_Pressed.any() || m_Buttons != 0);
   modifiers.Deliver(*m_Platform, records, count, m_Held, keep, !taskEnds || letGo);
   if (letGo) LetGo(modifiers, keep);
   if (taskEnds) m_Held = 0;
 }
 
 void THookTask::LetGo(TModifierLedger& modifiers, TModifierKeys keep) {
-  if (m_Pressed.none()) {
+  if (m_Pressed.none() && m_Buttons == 0) {
     if (m_Held != 0) modifiers.Settle(*m_Platform, keep);
     m_Held = 0;
     return;
@@ -224,9 +246,18 @@ void THookTask::LetGo(TModifierLedger& modifiers, TModifierKeys keep) {
   for (std::size_t vk = 0; vk < m_Pressed.size(); ++vk) {
     if (m_Pressed[vk]) releases.push_back(VirtualKeyRecord(static_cast<uint16_t>(vk), KeyUp));
   }
+  for (std::size_t b = 0; b < std::size(MouseButtons); ++b) {
+    if ((m_Buttons >> b & 1u) == 0) continue;
+    TInputRecord release;
+    release.type = TInputRecord::Mouse;
+    release.dwFlags = MouseButtons[b].release;
+    release.mouseData = MouseButtons[b].data;
+    releases.push_back(release);
+  }
   modifiers.Deliver(*m_Platform, releases.data(), static_cast<uint32_t>(releases.size()), m_Held, keep, false);
   m_Held = 0;
   m_Pressed.reset();
+  m_Buttons = 0;
 }
 
 void THookTask::AddInput(const TInputRecord& record, uint32_t offset) {

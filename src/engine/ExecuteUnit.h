@@ -103,6 +103,7 @@ private:
   int32_t m_Index = 0;  // next event to deliver; m_Count between passes
   TModifierKeys m_Held = 0;
   std::bitset<256> m_Pressed;  // the other keys, by virtual key, pressed and not released
+  uint8_t m_Buttons = 0;       // mouse buttons pressed and not released, one bit each (MouseButtons)
 };
 
 class THookTaskList final : public TTaskTimerSink {

@@ -182,10 +182,10 @@ TEST_F(TaskTest, OneShotCommandsAreTypedByOneSendInputWithExactRecords) {
        [] {
          return EventItem({KeyEvent(0x0D, 0x1C, 1), KeyEvent(0x0D, 0x1C, 3), MouseEvent(0x200, {0, 0}),
                            MouseEvent(0x200, {1919, 1079}), MouseEvent(0x200, {960, 540}), MouseEvent(0x201, {5, 5}),
-                           MouseEvent(5), OtherEvent()});
+                           MouseEvent(5), MouseEvent(6), MouseEvent(0x202, {5, 5}), OtherEvent()});
        },
        {Key(0x0D, 0x1C, 1), Key(0x0D, 0x1C, 3), Mouse(0x8001, 0, 0, 0), Mouse(0x8001, 0, 65535, 65535),
-        Mouse(0x8001, 0, 32784, 32797), Mouse(0x0002), Mouse(0x0080, 1),
+        Mouse(0x8001, 0, 32784, 32797), Mouse(0x0002), Mouse(0x0080, 1), Mouse(0x0100, 1), Mouse(0x0004),
         Mouse(0) /* an event of no known type: a mouse record that does nothing */}},
   };
   for (const BuildCase& c : cases) {
@@ -370,12 +370,12 @@ protected:
 };
 
 TEST_F(TaskListTest, PlaybackDeliversEachEventAtItsOffsetThenEnds) {
-  const auto item = EventItem({KeyEvent(0x41, 0x1E, 0, 0), KeyEvent(0x41, 0x1E, 2, 100), MouseEvent(0x201, {}, 250)});
+  const auto item = EventItem({KeyEvent(0x41, 0x1E, 0, 0), KeyEvent(0x41, 0x1E, 2, 100), MouseEvent(0x202, {}, 250)});
   list->StartTask(OtherProgram, *item);
   ASSERT_EQ(list->Count(), 1);
   TickUntil(Start + 400);
   EXPECT_EQ(Passes(inputTimes), (std::vector<uint32_t>{1, 100, 250}));
-  EXPECT_EQ(platform.m_SentInputs.back(), std::vector<TInputRecord>{Mouse(0x0002)});
+  EXPECT_EQ(platform.m_SentInputs.back(), std::vector<TInputRecord>{Mouse(0x0004)});
   EXPECT_EQ(list->Count(), 0);
 }
 

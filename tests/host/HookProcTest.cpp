@@ -128,14 +128,18 @@ protected:
   std::string Play(const std::vector<TEvent>& events) { return PlayHookEvents(dispatcher, events); }
   size_t Sends() const { return platform.m_SentInputs.size(); }
   // The records of SendInput call n: "+41" a press of virtual key 0x41, "-41" its
-  // release, "M" a mouse record.
+  // release, "M" and its flags a mouse record.
   std::string Sent(size_t n) const {
     std::string text;
     for (const TInputRecord& r : platform.m_SentInputs.at(n)) {
       if (!text.empty()) text += ' ';
-      char key[8];
-      std::snprintf(key, sizeof key, "%c%02X", (r.dwFlags & 2) != 0 ? '-' : '+', static_cast<unsigned>(r.wVk));
-      text += r.type == TInputRecord::Mouse ? "M" : key;
+      char key[16];
+      if (r.type == TInputRecord::Mouse) {
+        std::snprintf(key, sizeof key, "M%04X", static_cast<unsigned>(r.dwFlags));
+      } else {
+        std::snprintf(key, sizeof key, "%c%02X", (r.dwFlags & 2) != 0 ? '-' : '+', static_cast<unsigned>(r.wVk));
+      }
+      text += key;
     }
     return text;
   }
@@ -521,6 +525,18 @@ TEST_F(HookDispatchTest, TimedCommandsKeepTheirOwnModifiersAndNeverTheUsers) {
        [&] { return macro(Code(F3), Toggle); },
        {{0, {Down(F3), Up(F3)}}, {75, {Down(F3), Up(F3)}}, {300, {}}},
        {"+A0", "+5A", "-5A -A0"}},
+      {"a toggled macro stopped holding the left button lets go of it with its key",
+       [&] {
+         TInputData left{};
+         left.m_Type = 1;
+         left.SetMouseEvent(0x201, 0);
+         TInputData leftUp = left;
+         leftUp.SetMouseEvent(0x202, 0);
+         leftUp.m_Time = 100;
+         return Recorded(Code(F3), {KeyEvent(Z, false, 0), left, leftUp, KeyEvent(Z, true, 100)}, Toggle);
+       },
+       {{0, {Down(F3), Up(F3)}}, {50, {Down(F3), Up(F3)}}, {300, {}}},
+       {"+5A M0002", "-5A M0004"}},
       {"a macro that ends with keys down lets them go, the key before the modifier",
        [&] { return Recorded(Code(F3), {KeyEvent(LCtrl, false, 0), KeyEvent(Z, false, 10)}); },
        {{0, {Down(F3), Up(F3)}}, {50, {}}},
@@ -564,8 +580,8 @@ TEST_F(HookDispatchTest, SwallowedTriggersUnderAltOrWindowsAreMasked) {
       {"blocked Alt+F1", LAlt, ModifierAlt, Block, "PSP", {"+E8 -E8"}},
       {"blocked Win+F1", LWin, ModifierWindows, Block, "PSP", {"+E8 -E8"}},
       {"blocked Ctrl+F1: Ctrl alone does nothing", LCtrl, ModifierControl, Block, "PSP", {}},
-      {"left click on Alt+F1", LAlt, ModifierAlt, 2, "PSS", {"+E8 -E8", "+E8 -E8 -A4 M M +A4 +E8 -E8"}},
-      {"left click on Win+F1", RWin, ModifierWindows, 2, "PSS", {"+E8 -E8", "+E8 -E8 -5C M M +5C +E8 -E8"}},
+      {"left click on Alt+F1", LAlt, ModifierAlt, 2, "PSS", {"+E8 -E8", "+E8 -E8 -A4 M0002 M0004 +A4 +E8 -E8"}},
+      {"left click on Win+F1", RWin, ModifierWindows, 2, "PSS", {"+E8 -E8", "+E8 -E8 -5C M0002 M0004 +5C +E8 -E8"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
