@@ -62,7 +62,7 @@ profile "$DEFAULT_ID" "Default" "" \
       "$(key_event 20 "${Z[@]}")" "$(key_event 40 "${Z[@]}" $RELEASED)" "$(key_event 60 "${LSHIFT[@]}" $RELEASED)")")" \
   "$(item "$(code "${F8[@]}" $(( ALT | SHIFT )))" 1 $ONCE 0 "$(inputs $(tap 0 "${X[@]}" "${Y[@]}"))")" \
   "$(item "$(code "${F9[@]}" "$SHIFT")" 3 $HELD 0 "$(text 'w')")" \
-  "$(item "$(code "${F11[@]}" "$CTRL")" 0 $TOGGLE "$(code "${T[@]}")")" \
+  "$(item "$(code "${F11[@]}")" 0 $TOGGLE "$(code "${T[@]}")")" \
   "$(item "$(code "${J[@]}" $(( CTRL | ALT )))" 1 $HELD 0 "$(inputs $(tap 0 "${N[@]}"))")" \
   "$(item "$(code "${F11[@]}" "$ALT")" 8 $ONCE 0)" \
   "$(item "$(code "${F7[@]}" "$WIN")" 7 $ONCE 0)" \

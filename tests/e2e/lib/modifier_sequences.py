@@ -46,7 +46,9 @@ ITEMS = [
     Item("macro Shift, Z 20 ms apart", {"ctrl", "shift"}, "F7", "Z", seconds=0.12),
     Item("macro x y", {"alt", "shift"}, "F8", "xy"),
     Item("text while held", {"shift"}, "F9", "w", repeat="held"),
-    Item("key T until pressed again", {"ctrl"}, "F11", "t", repeat="toggle"),
+    # Without a modifier: a modifier pressed to stop it would race the repetition already on
+    # its way (a Ctrl press taken before a "t" makes Ctrl+T), a race no tool can win.
+    Item("key T until pressed again", set(), "F11", "t", repeat="toggle"),
     Item("macro N while held", {"ctrl", "alt"}, "j", "n", repeat="held"),
     Item("block", {"alt"}, "F11", ""),
     Item("media play/pause", {"win"}, "F7", ""),
