@@ -11,14 +11,7 @@
 
 namespace {
 
-TInputRecord Key(uint16_t vk, uint16_t scan, uint32_t flags = 0) {
-  TInputRecord r;
-  r.type = TInputRecord::Keyboard;
-  r.wVk = vk;
-  r.wScan = scan;
-  r.dwFlags = flags;
-  return r;
-}
+TInputRecord Key(uint16_t vk, uint16_t scan, uint32_t flags = 0) { return KeyRecord(vk, scan, flags); }
 
 // Which of the eight keys a record moves decides what a delivery keeps down: the generic
 // keys the builders send count as the side their scan code names.
