@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "model/HotKeyUtils.h"
+#include "model/HotkeyCode.h"
 
 namespace {
 

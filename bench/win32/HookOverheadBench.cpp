@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "engine/ExecuteUnit.h"
-#include "engine/HookProc.h"
+#include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
-#include "binding/Win32Hooks.h"
+#include "engine/win32/Win32InputEngine.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace {

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "binding/Win32Hooks.h"
+#include "engine/win32/Win32InputEngine.h"
 #include "controls/RowPaint.h"
 #include "engine/ExecuteUnit.h"
-#include "engine/HookProc.h"
+#include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
-#include "environment/Functions.h"
-#include "environment/XMLConfigure.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "persistence/SettingsFile.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
-#include "recording/ActionRecorder.h"
-#include "resources/ImageResource.h"
+#include "ui/RecordingWindow.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
 #include "ui/ItemEvents.h"

@@ -4,7 +4,7 @@
 // first time the disabled look is needed without a supplied one.
 #include <memory>
 
-#include "resources/ImageResource.h"
+#include "resources/win32/ImageResource.h"
 
 class TButtonPicture {
 public:

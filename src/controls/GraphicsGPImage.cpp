@@ -3,7 +3,7 @@
 #include <uxtheme.h>
 
 #include "controls/ButtonPicture.h"
-#include "controls/PictureGeometry.h"
+#include "resources/PictureGeometry.h"
 
 TGraphicsGPImage::TGraphicsGPImage(TForm& Form, const TGraphicsGPImageArgs& Args)
     : TCustomControl(Form, {.Bounds = Args.Bounds, .Parent = Args.Parent}), FNoBorder(Args.NoBorder) {}

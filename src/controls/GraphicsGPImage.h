@@ -1,8 +1,8 @@
 #pragma once
 // A framed picture: a picture of the shared image set shown at its own size, or shrunk to
 // fit, inside an optional thin blue frame, over whatever lies beneath the control.
-#include "resources/ImageResource.h"
-#include "ui/forms/Controls.h"
+#include "resources/win32/ImageResource.h"
+#include "forms/Controls.h"
 
 struct TGraphicsGPImageArgs {
   TBounds Bounds{};

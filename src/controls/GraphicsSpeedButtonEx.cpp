@@ -1,6 +1,6 @@
 #include "controls/GraphicsSpeedButtonEx.h"
 
-#include "environment/Functions.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "ui/forms/Controls.h"
+#include "forms/Controls.h"
 
 struct TImageListViewArgs {
   TBounds Bounds{};

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "environment/Functions.h"
-#include "ui/forms/FormStyle.h"
-#include "ui/forms/ScopedWin.h"
+#include "platform/win32/WideText.h"
+#include "forms/FormStyle.h"
+#include "forms/ScopedWin.h"
 
 namespace {
 

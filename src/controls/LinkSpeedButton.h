@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "controls/SpeedButton.h"
-#include "resources/ImageResource.h"
+#include "resources/win32/ImageResource.h"
 
 class TLinkSpeedButton : public TSpeedButton {
 public:

@@ -1,8 +1,8 @@
 #include "controls/RowPaint.h"
 
-#include "environment/Functions.h"
-#include "resources/ImageResource.h"
-#include "ui/forms/FormStyle.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "resources/win32/ImageResource.h"
+#include "forms/FormStyle.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <commctrl.h>
 #include <imm.h>
 
-#include "ui/forms/Dpi.h"
-#include "ui/forms/Fonts.h"
+#include "forms/Dpi.h"
+#include "forms/Fonts.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "model/HotKeyUtils.h"
+#include "model/HotkeyCode.h"
 #include "recording/HotkeyRecorder.h"
-#include "ui/forms/Controls.h"
+#include "forms/Controls.h"
 
 struct TShortcutInputArgs {
   TBounds Bounds{};  // Height 0: as high as one line of the form's font needs

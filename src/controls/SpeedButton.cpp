@@ -3,8 +3,8 @@
 #include <uxtheme.h>
 #include <windowsx.h>
 
-#include "ui/forms/FormStyle.h"
-#include "ui/forms/ScopedWin.h"
+#include "forms/FormStyle.h"
+#include "forms/ScopedWin.h"
 
 TSpeedButton::TSpeedButton(TForm& Form, const TSpeedButtonArgs& Args)
     : TCustomControl(Form, {.Bounds = Args.Bounds, .Parent = Args.Parent}),

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/forms/Controls.h"
+#include "forms/Controls.h"
 
 struct TSpeedButtonArgs {
   TBounds Bounds{};

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/CommonDefine.h"
+#include "model/InputData.h"
 #include "engine/ModifierLedger.h"
 #include "platform/InputRecords.h"
 #include "platform/Platform.h"

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/HotKeyUtils.h"
+#include "model/HotkeyCode.h"
 #include "model/ProfileDefines.h"
 #include "platform/Platform.h"
 

@@ -3,6 +3,12 @@
 // about window and the home-page command never disagree.
 #include <string_view>
 
+// A build setting: the caption of every message box and dialog, and the tray balloon's title.
+#ifndef TAPWELL_PRODUCT_TITLE
+#define TAPWELL_PRODUCT_TITLE u"Corvanta Tapwell"
+#endif
+inline constexpr std::u16string_view ProductTitle = TAPWELL_PRODUCT_TITLE;
+
 // Opened by the home-page command and linked from the about window.
 inline constexpr std::u16string_view HomePageAddress = u"https://www.corvanta.example/tapwell";
 // Linked from the about window (as a "mailto:" address).

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/InputData.h"
-#include "model/HotKeyUtils.h"
+#include "model/HotkeyCode.h"
 
 struct TGUID {
   uint32_t Data1 = 0;

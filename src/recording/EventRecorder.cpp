@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "environment/XMLConfigure.h"
+#include "persistence/SettingsFile.h"
 
 namespace {
 

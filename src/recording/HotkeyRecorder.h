@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/HookProc.h"
-#include "model/HotKeyUtils.h"
+#include "engine/Dispatcher.h"
+#include "model/HotkeyCode.h"
 #include "platform/Platform.h"
 
 // The control the recorder fills.

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/HotKeyUtils.h"
+#include "model/HotkeyCode.h"
 
 // The file LoadLanguage reads, in the resource folder.
 inline constexpr std::u16string_view LanguageFileName = u"Lang.xml";

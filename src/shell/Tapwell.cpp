@@ -11,22 +11,25 @@
 #include <string>
 
 #include "Guard.h"
-#include "engine/CommonDefine.h"
+#include "model/InputData.h"
+#include "platform/InputApiFailure.h"
 #include "engine/ProfileManager.h"
 #include "resources/ItemTexts.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 #include "persistence/ProfileStore.h"
 #include "platform/FileSystem.h"
-#include "binding/Win32Hooks.h"
+#include "engine/win32/Win32InputEngine.h"
 #include "platform/win32/Win32Platform.h"
-#include "resources/ImageResource.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
-#include "environment/Functions.h"
-#include "environment/XMLConfigure.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "persistence/SettingsFile.h"
 #include "ui/Main.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/FormStyle.h"
+#include "forms/MessageBox.h"
+#include "forms/Form.h"
+#include "forms/FormStyle.h"
+#include "ui/StyleTable.h"
 
 namespace {
 
@@ -91,6 +94,7 @@ std::u16string UserDecimalSeparator() {
 // The folders, then the texts: every window after this needs them, so a language file that
 // cannot be used ends the program here, with the reason, before any window opens.
 bool TApplication::StartEnvironment() {
+  SetMessageBoxCaption(std::u16string(ProductTitle));
   InitPaths();
   try {
     LoadLanguage(ResourceDir() + std::u16string(LanguageFileName), CommandLineArguments(), SystemLanguageCode());
@@ -116,8 +120,8 @@ bool TApplication::BindInput() {
 void TApplication::LoadConfiguration() {
   m_Configuration = std::make_unique<TConfigureStore>(*m_FileSystem, std::filesystem::path(ToWide(DataDir())));
   if (auto unreadable = m_Configuration->Load(Configures)) ReportUnreadableFiles({*unreadable});
-  // An unknown style gives the default look; high contrast is TrySetStyle's to heed, so that
-  // the choice itself is kept.
+  // An unknown style gives the default look; high contrast is the toolkit's to heed, so
+  // that the choice itself is kept.
   TrySetStyle(StyleToApply(Configures.SystemStyle, false));
 }
 

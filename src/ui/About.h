@@ -9,12 +9,12 @@
 #include <string>
 
 #include "controls/GraphicsGPImage.h"
-#include "environment/Functions.h"
-#include "resources/ImageResource.h"
-#include "ui/forms/Bevel.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/LinkLabel.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "resources/win32/ImageResource.h"
+#include "forms/Bevel.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/LinkLabel.h"
 
 class TfrmAbout : public TForm {
 public:

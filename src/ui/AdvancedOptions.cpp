@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "environment/Functions.h"
-#include "resources/ImageResource.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
-#include "ui/forms/Radio.h"
+#include "forms/Radio.h"
 
 namespace {
 

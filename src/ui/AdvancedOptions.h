@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "controls/GraphicsGPImage.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/ScopedWin.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/ScopedWin.h"
 
 // A radio button in the bold twin of its form's font, also after the form's DPI changed.
 class TBoldRadioButton : public TRadioButton {

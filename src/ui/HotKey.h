@@ -6,15 +6,16 @@
 #include <windows.h>
 
 #include "controls/ShortcutControl.h"
-#include "engine/HookProc.h"
-#include "environment/Functions.h"
-#include "model/HotKeyUtils.h"
+#include "engine/Dispatcher.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "model/HotkeyCode.h"
 #include "model/ProfileDefines.h"
 #include "platform/Platform.h"
 #include "ui/Options.h"  // TMessageBox
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/Lists.h"
+#include "forms/MessageBox.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/Lists.h"
 
 class TfrmHotKey : public TForm {
 public:

@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "controls/RowPaint.h"
-#include "recording/ActionRecorder.h"
+#include "ui/RecordingWindow.h"
 #include "recording/HotkeyRecorder.h"
-#include "recording/MutiKeyOptions.h"
-#include "recording/RecordOptions.h"
-#include "resources/ImageResource.h"
+#include "ui/KeySequenceOptions.h"
+#include "ui/TrackOptions.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
 #include "ui/AdvancedOptions.h"
 #include "ui/ItemTimer.h"
-#include "ui/forms/Barrier.h"
-#include "ui/forms/FileDialogs.h"
-#include "ui/forms/FormStyle.h"
-#include "ui/forms/Radio.h"
+#include "forms/Barrier.h"
+#include "forms/FileDialogs.h"
+#include "forms/FormStyle.h"
+#include "forms/Radio.h"
 
 namespace {
 
@@ -430,7 +430,7 @@ void TfrmItem::RecordEvents(const TEventPage& Page) {
 
 void TfrmItem::ShowRecordOptions(const TEventPage& Page) {
   if (Page.Kind == KindMultiKey) {
-    TfrmMutiKeyOptions dialog(Handle());
+    TfrmKeySequenceOptions dialog(Handle());
     dialog.ShowModal();
   } else {
     TfrmRecordOptions dialog(Handle(), FDispatcher, FPlatform);

@@ -20,18 +20,19 @@
 #include "controls/LinkSpeedButton.h"
 #include "controls/RowPaint.h"
 #include "controls/ShortcutControl.h"
-#include "engine/HookProc.h"
-#include "environment/Functions.h"
+#include "engine/Dispatcher.h"
+#include "environment/win32/SystemEnvironment.h"
 #include "model/ProfileDefines.h"
 #include "platform/Platform.h"
 #include "ui/ItemEvents.h"
 #include "ui/Options.h"  // TMessageBox
-#include "ui/forms/Controls.h"
-#include "ui/forms/Edits.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/Lists.h"
-#include "ui/forms/Menus.h"
-#include "ui/forms/PageControl.h"
+#include "forms/MessageBox.h"
+#include "forms/Controls.h"
+#include "forms/Edits.h"
+#include "forms/Form.h"
+#include "forms/Lists.h"
+#include "forms/Menus.h"
+#include "forms/PageControl.h"
 
 class TfrmItem : public TForm {
 public:

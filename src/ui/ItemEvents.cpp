@@ -3,8 +3,8 @@
 #include <string>
 
 #include "controls/RowPaint.h"
-#include "environment/Functions.h"
-#include "resources/ImageResource.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/ItemTexts.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/ItemTimer.h"
 
-#include "environment/Functions.h"
+#include "environment/win32/SystemEnvironment.h"
 #include "resources/Language.h"
 
 TfrmItemTimer::TfrmItemTimer(HWND Owner)

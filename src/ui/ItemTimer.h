@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "ui/forms/Controls.h"
-#include "ui/forms/Edits.h"
-#include "ui/forms/Form.h"
+#include "forms/Controls.h"
+#include "forms/Edits.h"
+#include "forms/Form.h"
 
 class TfrmItemTimer : public TForm {
 public:

@@ -10,20 +10,20 @@
 #include <stdexcept>
 
 #include "controls/RowPaint.h"
-#include "environment/Functions.h"
+#include "environment/win32/SystemEnvironment.h"
 #include "environment/Product.h"
-#include "resources/ImageResource.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
-#include "resources/StyleTable.h"
+#include "ui/StyleTable.h"
 #include "ui/About.h"
 #include "ui/AdvancedOptions.h"
 #include "ui/HotKey.h"
 #include "ui/ItemEdit.h"
 #include "ui/ProfileEdit.h"
 #include "ui/Options.h"
-#include "ui/forms/FileDialogs.h"
-#include "ui/forms/FormStyle.h"
+#include "forms/FileDialogs.h"
+#include "forms/FormStyle.h"
 
 namespace {
 

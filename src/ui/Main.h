@@ -16,15 +16,16 @@
 
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/ImageListView.h"
-#include "environment/Functions.h"
-#include "environment/XMLConfigure.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "persistence/SettingsFile.h"
 #include "model/ProfileDefines.h"
 #include "persistence/ProfileStore.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/Menus.h"
-#include "ui/forms/TrayIcon.h"
-#include "ui/forms/UiThread.h"
+#include "forms/MessageBox.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/Menus.h"
+#include "forms/TrayIcon.h"
+#include "forms/UiThread.h"
 
 class THookDispatcher;
 class TfrmItem;

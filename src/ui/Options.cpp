@@ -1,8 +1,8 @@
 #include "ui/Options.h"
 
 #include "resources/Language.h"
-#include "environment/Functions.h"
-#include "ui/forms/ScopedWin.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "forms/ScopedWin.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "environment/Functions.h"
-#include "environment/XMLConfigure.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "persistence/SettingsFile.h"
+#include "forms/MessageBox.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
 
 // The per-user entry that starts the program at log-on.
 class TAutoStart {

@@ -2,10 +2,10 @@
 
 #include <shellapi.h>
 
-#include "environment/Functions.h"
-#include "resources/ImageResource.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
-#include "ui/forms/FileDialogs.h"
+#include "forms/FileDialogs.h"
 
 std::u16string FileDisplayName(const std::u16string& FileName) {
   SHFILEINFOW info{};

@@ -10,10 +10,10 @@
 
 #include "controls/GraphicsSpeedButton.h"
 #include "model/ProfileDefines.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Edits.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/Lists.h"
+#include "forms/Controls.h"
+#include "forms/Edits.h"
+#include "forms/Form.h"
+#include "forms/Lists.h"
 
 // The name the shell shows for a file; empty when the shell cannot resolve it.
 std::u16string FileDisplayName(const std::u16string& FileName);

@@ -1,6 +1,6 @@
 // The configuration: the settings read write back to a file giving the same settings.
 #include "RoundTrip.h"
-#include "environment/XMLConfigure.h"
+#include "persistence/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   CheckRoundTrip<EXMLDocumentError>(

@@ -1,4 +1,4 @@
-#include "environment/XMLConfigure.h"
+#include "persistence/SettingsFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 
 #include "FakePlatform.h"
 #include "engine/ExecuteUnit.h"
-#include "engine/HookProc.h"
+#include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"

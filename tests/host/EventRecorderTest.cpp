@@ -17,7 +17,7 @@
 #include "model/InternalError.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
-#include "environment/XMLConfigure.h"
+#include "persistence/SettingsFile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
-#include "model/HotKeyUtils.h"
+#include "model/HotkeyCode.h"
 #include "model/InternalError.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/HookProc.h"
-#include "model/HotKeyUtils.h"
+#include "engine/Dispatcher.h"
+#include "model/HotkeyCode.h"
 #include "platform/InputRecords.h"
 
 struct TKey {

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "model/HotKeyUtils.h"
+#include "model/HotkeyCode.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "controls/PictureGeometry.h"
+#include "resources/PictureGeometry.h"
 
 #include <gtest/gtest.h>
 

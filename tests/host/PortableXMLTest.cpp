@@ -6,7 +6,7 @@
 #include "ProfileFixtures.h"
 #include "TempFolder.h"
 #include "XmlLint.h"
-#include "environment/XMLConfigure.h"
+#include "persistence/SettingsFile.h"
 #include "persistence/ProfileStore.h"
 #include "persistence/XMLProfile.h"
 

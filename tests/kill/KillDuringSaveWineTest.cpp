@@ -12,7 +12,7 @@
 #include <string>
 
 #include "SaveGenerations.h"
-#include "environment/Functions.h"
+#include "environment/win32/SystemEnvironment.h"
 
 namespace {
 

@@ -15,12 +15,13 @@
 #include "TestFolders.h"
 #include "WindowDriving.h"
 #include "WindowShots.h"
-#include "environment/Functions.h"
+#include "environment/win32/SystemEnvironment.h"
 #include "environment/Product.h"
-#include "resources/ImageResource.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
 #include "ui/About.h"
-#include "ui/forms/FormStyle.h"
+#include "forms/FormStyle.h"
+#include "ui/StyleTable.h"
 
 namespace {
 

@@ -13,11 +13,12 @@
 #include "TestFolders.h"
 #include "WindowDriving.h"
 #include "WindowShots.h"
-#include "environment/Functions.h"
-#include "resources/ImageResource.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
 #include "ui/AdvancedOptions.h"
-#include "ui/forms/FormStyle.h"
+#include "forms/FormStyle.h"
+#include "ui/StyleTable.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/forms/ScopedWin.h"
+#include "forms/ScopedWin.h"
 
 class TClientSnapshot {
 public:

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/forms/FileDialogs.h"
+#include "forms/FileDialogs.h"
 #include "WindowDriving.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/forms/Barrier.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/UiThread.h"
+#include "forms/Barrier.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/UiThread.h"
 
 namespace {
 

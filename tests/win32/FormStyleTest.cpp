@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "ClientSnapshot.h"
-#include "resources/ImageResource.h"
-#include "resources/StyleTable.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/FormStyle.h"
-#include "ui/forms/ScopedWin.h"
+#include "resources/win32/ImageResource.h"
+#include "ui/StyleTable.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/FormStyle.h"
+#include "forms/ScopedWin.h"
 
 namespace {
 

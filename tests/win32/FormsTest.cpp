@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "ui/forms/Controls.h"
-#include "ui/forms/Dpi.h"
-#include "ui/forms/Fonts.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/Radio.h"
+#include "forms/Controls.h"
+#include "forms/Dpi.h"
+#include "forms/Fonts.h"
+#include "forms/Form.h"
+#include "forms/Radio.h"
 
 namespace {
 

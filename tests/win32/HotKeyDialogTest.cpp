@@ -12,16 +12,17 @@
 #include "WindowDriving.h"
 #include "WindowShots.h"
 #include "engine/ExecuteUnit.h"
-#include "engine/HookProc.h"
+#include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
-#include "environment/Functions.h"
+#include "environment/win32/SystemEnvironment.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
-#include "resources/ImageResource.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
 #include "ui/HotKey.h"
-#include "ui/forms/FormStyle.h"
+#include "forms/FormStyle.h"
+#include "ui/StyleTable.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "controls/LinkSpeedButton.h"
 #include "controls/SpeedButton.h"
 #include "resources/GreyImage.h"
-#include "resources/ImageResource.h"
-#include "ui/forms/Form.h"
+#include "resources/win32/ImageResource.h"
+#include "forms/Form.h"
 
 namespace {
 

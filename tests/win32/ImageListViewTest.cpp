@@ -11,8 +11,8 @@
 #include "ClientSnapshot.h"
 #include "controls/SpeedButton.h"
 #include "model/InternalError.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
 
 namespace {
 

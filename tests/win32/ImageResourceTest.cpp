@@ -1,5 +1,5 @@
 // The pictures and drawing tools, made with the real GDI+ from the pictures this build renders.
-#include "resources/ImageResource.h"
+#include "resources/win32/ImageResource.h"
 
 #include "TestFolders.h"
 
@@ -15,7 +15,8 @@
 #include "persistence/ProfileStore.h"
 #include "platform/FileSystem.h"
 #include "resources/GreyImage.h"
-#include "environment/Functions.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "forms/FormStyle.h"
 
 namespace {
 
@@ -376,9 +377,12 @@ TEST_F(ImageDrawing, ButtonTextFollowsTheStyleOrTheSystem) {
   for (const auto& c : cases) {
     EXPECT_EQ(ButtonTextColorFor(c.style, c.system), c.expected) << std::hex << c.style.value_or(0xDEAD);
   }
-  SetStyleButtonTextSource([] { return std::optional<uint32_t>(0xE0E0E0); });
+  TPalette pale{};
+  pale.Name = u"Pale";
+  pale.ButtonText = 0xE0E0E0;
+  SetStyle(pale.Name, &pale);
   EXPECT_EQ(ButtonTextColor(), 0xFFFFFFu);
-  SetStyleButtonTextSource({});
+  SetStyle(u"", nullptr);
 }
 
 }  // namespace

@@ -11,10 +11,11 @@
 #include "TestFolders.h"
 #include "WindowDriving.h"
 #include "WindowShots.h"
-#include "resources/ImageResource.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
 #include "ui/ItemTimer.h"
-#include "ui/forms/FormStyle.h"
+#include "forms/FormStyle.h"
+#include "ui/StyleTable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/HotKeyUtils.h"
+#include "model/HotkeyCode.h"
 #include "model/VirtualKeyUtils.h"
 
 namespace {

@@ -15,16 +15,16 @@
 #include "TestFolders.h"
 #include "WindowShots.h"
 #include "engine/ExecuteUnit.h"
-#include "engine/HookProc.h"
+#include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
-#include "resources/ImageResource.h"
+#include "resources/win32/ImageResource.h"
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
-#include "resources/StyleTable.h"
+#include "ui/StyleTable.h"
 #include "ui/Main.h"
-#include "ui/forms/FormStyle.h"
+#include "forms/FormStyle.h"
 
 namespace {
 

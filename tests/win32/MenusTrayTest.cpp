@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/forms/Menus.h"
-#include "ui/forms/TrayIcon.h"
+#include "forms/Menus.h"
+#include "forms/TrayIcon.h"
 #include "WindowDriving.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "resources/Language.h"
-#include "environment/Functions.h"
+#include "environment/win32/SystemEnvironment.h"
 #include "ui/Options.h"
 
 namespace {

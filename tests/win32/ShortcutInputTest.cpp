@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "engine/ExecuteUnit.h"
-#include "engine/HookProc.h"
+#include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
 #include "controls/ShortcutControl.h"
 
 namespace {

@@ -11,14 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "ui/forms/Bevel.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Edits.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/FormStyle.h"
-#include "ui/forms/LinkLabel.h"
-#include "ui/forms/Lists.h"
-#include "ui/forms/PageControl.h"
+#include "forms/Bevel.h"
+#include "forms/Controls.h"
+#include "forms/Edits.h"
+#include "forms/Form.h"
+#include "forms/FormStyle.h"
+#include "ui/StyleTable.h"
+#include "forms/LinkLabel.h"
+#include "forms/Lists.h"
+#include "forms/PageControl.h"
 #include "ClientSnapshot.h"
 #include "WindowDriving.h"
 

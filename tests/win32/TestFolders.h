@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "environment/Functions.h"
+#include "environment/win32/SystemEnvironment.h"
 
 inline std::u16string ExeFolder() {
   wchar_t path[MAX_PATH] = {};

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "ui/forms/Form.h"
-#include "ui/forms/UiThread.h"
+#include "forms/Form.h"
+#include "forms/UiThread.h"
 
 // A shown top-level window of this thread with that class ("#32768" a menu, "#32770" a
 // dialog), or null.

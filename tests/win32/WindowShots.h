@@ -10,9 +10,9 @@
 #include <string>
 
 #include "TestFolders.h"
-#include "environment/Functions.h"
-#include "ui/forms/Form.h"
-#include "ui/forms/ScopedWin.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "forms/Form.h"
+#include "forms/ScopedWin.h"
 
 // The window as the screen shows it, saved as build/screenshots/<Name>.png. Needs GDI+
 // started (TGdiplusSession).

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/CommonDefine.h"
+#include "model/InputData.h"
+#include "platform/InputApiFailure.h"
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"
-#include "binding/Win32Hooks.h"
+#include "engine/win32/Win32InputEngine.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace {

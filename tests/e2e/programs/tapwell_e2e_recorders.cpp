@@ -24,17 +24,17 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/CommonDefine.h"
+#include "model/InputData.h"
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/FileSystem.h"
-#include "binding/Win32Hooks.h"
+#include "engine/win32/Win32InputEngine.h"
 #include "platform/win32/Win32Platform.h"
 #include "recording/EventRecorder.h"
-#include "environment/XMLConfigure.h"
-#include "ui/forms/Controls.h"
-#include "ui/forms/Form.h"
+#include "persistence/SettingsFile.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
 #include "controls/ShortcutControl.h"
 
 namespace {

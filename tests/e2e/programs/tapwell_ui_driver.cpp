@@ -66,8 +66,8 @@
 #include <utility>
 #include <vector>
 
-#include "resources/ImageResource.h"
-#include "ui/forms/ScopedWin.h"
+#include "resources/win32/ImageResource.h"
+#include "forms/ScopedWin.h"
 
 namespace {
 

@@ -1,0 +1,49 @@
+#pragma once
+// What the program asks of its environment: its folders, whether visual themes are on,
+// its version, its command line and the system's language. Windows only; paths are UTF-16 like the
+// rest of the program's text, and every folder ends with a path separator.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "environment/Product.h"
+#include "platform/win32/WideText.h"
+
+// Computes the folders, creates the data folder (its last level only; failure is left to
+// the later writes to report) and reads whether themes are on. Runs once, before any file
+// is read; the values below stay as they are afterwards.
+void InitPaths();
+// The program file's folder: help pages.
+const std::u16string& AppDir();
+// AppDir + "Resource\": the language file and the pictures.
+const std::u16string& ResourceDir();
+// The user's temporary folder, as GetTempPathW gives it.
+const std::u16string& TempDir();
+// Documents + "\Corvanta Tapwell\": profiles, profile index, configuration. With no
+// Documents folder it is "\Corvanta Tapwell\" on the current drive.
+const std::u16string& DataDir();
+bool ThemesEnabled();
+
+// The rule behind ThemesEnabled: never before Windows 6.0; otherwise on unless the
+// ThemeManager key cannot be opened (`themeActive` empty) or its ThemeActive value is "0"
+// (a missing value reads as the empty text, so it counts as on).
+bool ThemesEnabledFor(uint32_t windowsMajorVersion, const std::optional<std::u16string>& themeActive);
+
+// The program file's version resource as "major.minor.release.build"; "0.0.0.0" without one.
+std::u16string GetVersionText();
+std::u16string GetFileVersionText(const std::u16string& fileName);
+// The four numbers of a fixed file version (its most and least significant halves).
+std::u16string VersionText(uint32_t mostSignificant, uint32_t leastSignificant);
+
+// The program's command-line arguments, the program name left out.
+std::vector<std::u16string> CommandLineArguments();
+// True when one of the arguments is "/StartUp" in any letter case; "/StartUp=1" is not.
+bool IsStartUpLaunch();
+bool IsStartUpLaunch(std::span<const std::u16string> args);
+
+// The ISO 639 name of the system default locale's language ("en", "de", ...): what chooses
+// the language when the command line does not.
+std::u16string SystemLanguageCode();

@@ -1,0 +1,12 @@
+#pragma once
+// The program's message box: over the active window, with the application's title as its
+// caption.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The caption of every message box; the program sets it once at start-up.
+void SetMessageBoxCaption(std::u16string Caption);
+// MessageBoxW over the active window; `flags` and the result are MessageBoxW's (16 error
+// icon, 305 OK/Cancel with warning icon and Cancel default; 1 OK).
+int AppMessageBox(std::u16string_view text, uint32_t flags);

@@ -1,0 +1,242 @@
+#include "ui/RecordingWindow.h"
+
+// GDI+ needs the COM types that WIN32_LEAN_AND_MEAN leaves out of <windows.h>.
+#include <objidl.h>
+
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "persistence/SettingsFile.h"
+#include "resources/win32/ImageResource.h"
+#include "resources/Language.h"
+
+namespace {
+
+// Room beside the hint in a track recording: its left margin and the space to its right.
+constexpr int TrackTextRoom = 28;
+constexpr int ButtonsTopForKeys = 36;
+constexpr int KeyModeWidth = 250;
+constexpr int KeyModeHeightBelowButtons = 44;
+constexpr int CancelMarginWaiting = 8;
+constexpr int CancelMarginCounting = 10;
+constexpr Gdiplus::ARGB BorderColor = 0xFFFBD51E;
+
+// Labels are as wide as their text.
+void AutoSize(TLabel& Label) {
+  TBounds bounds = Label.Bounds();
+  bounds.Width = TextWidth(Label);
+  Label.SetBounds(bounds);
+}
+
+void MoveTo(TControl& Control, int Left, int Top) {
+  TBounds bounds = Control.Bounds();
+  bounds.Left = Left;
+  bounds.Top = Top;
+  Control.SetBounds(bounds);
+}
+
+// Stops the event recorder however the modal loop ends.
+class TRecorderRun {
+public:
+  TRecorderRun(THookDispatcher& Dispatcher, TEventRecorderSink& Sink, uint32_t Flag, int32_t Status,
+               TKeyUtil Hotkey)
+      : FDispatcher(Dispatcher) {
+    StartEventRecorder(Dispatcher, Sink, Flag, Status, Hotkey);
+  }
+  ~TRecorderRun() { StopEventRecorder(FDispatcher); }
+  TRecorderRun(const TRecorderRun&) = delete;
+  TRecorderRun& operator=(const TRecorderRun&) = delete;
+
+private:
+  THookDispatcher& FDispatcher;
+};
+
+}  // namespace
+
+TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THookDispatcher& Dispatcher,
+                                       TMessageBox MessageBox)
+    : TForm({.Owner = Owner,
+             .Caption = std::u16string(ProductTitle),
+             .ClientSize = {250, 102},
+             .Kind = TFormKind::ToolWindow,
+             .Position = POINT{RecordButton.left - 1, RecordButton.top - 1},
+             // The border is drawn along the edges: a new size repaints it whole.
+             .ClassStyle = CS_HREDRAW | CS_VREDRAW}),
+      FDispatcher(Dispatcher),
+      FMessageBox(std::move(MessageBox)) {
+  btnOK.SetEnabled(false);
+  btnOK.OnClick = [this] { Close(TModalResult::OK); };
+  btnCancel.OnClick = [this] { Close(TModalResult::Cancel); };
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  // However it closes, a full recording is discarded.
+  OnCloseQuery = [this](TModalResult& Result) {
+    if (FFull) Result = TModalResult::Cancel;
+    return true;
+  };
+  FormCreate();
+}
+
+void TfrmActionRecorder::FormCreate() {
+  SetCaption(ProductTitle);
+  FHintFormt = LookupText(u"Recorded");
+  FHinTKeyUtilStart = LookupText(u"Record Start");
+  FHinTKeyUtilStop = LookupText(u"Record Stop");
+  btnOK.SetTitle(LookupText(u"Stop Recording"));
+  btnCancel.SetTitle(LookupText(u"Cancel"));
+  btnOK.SetImage(&Images().Image(TImage::OK));
+  btnCancel.SetImage(&Images().Image(TImage::Cancel));
+}
+
+TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events) {
+  Events.Clean();
+  FEvents = &Events;
+  const TKeyUtil hotkey = Configures.RecordHotkey;
+  const bool keys = Mode == TRecordMode::MultiKey;
+  if (keys) {
+    InitForKey();
+  } else {
+    InitForMouse(hotkey);
+  }
+  const uint32_t flag = keys ? MultiKeyRecordFlags(static_cast<uint32_t>(Configures.Mutikey))
+                             : TrackRecordFlags(static_cast<uint32_t>(Configures.Record));
+  TModalResult result = TModalResult::Cancel;
+  {
+    const TRecorderRun run(FDispatcher, *this, flag, keys ? RecordingNow : WaitingForHotkey, hotkey);
+    result = ShowModal();
+  }
+  Timer1.SetEnabled(false);
+  // The last records may have come after the last turn of the loop.
+  if (result == TModalResult::OK && !FFull && OnRecorded) OnRecorded(Events.FCount);
+  FEvents = nullptr;
+  if (result != TModalResult::OK) Events.Clean();
+  // The message waits for the user, so never inside the hook that found the buffer full.
+  if (FFull) FMessageBox(LookupText(u"Buffer Full"), MB_OK | MB_ICONERROR);
+  return result;
+}
+
+void TfrmActionRecorder::InitForKey() {
+  FMouse = false;
+  Timer1.SetEnabled(false);
+  lblInfo.SetText(FormatNumbers(FHintFormt, {0}));
+  AutoSize(lblInfo);
+  lblHotkey.SetVisible(false);
+  btnOK.SetVisible(true);
+  MoveTo(btnOK, btnOK.Bounds().Left, ButtonsTopForKeys);
+  MoveTo(btnCancel, btnCancel.Bounds().Left, ButtonsTopForKeys);
+  SetClientSize(KeyModeWidth, btnOK.Bounds().Height + KeyModeHeightBelowButtons);
+}
+
+void TfrmActionRecorder::InitForMouse(TKeyUtil RecordHotkey) {
+  FMouse = true;
+  lblInfo.SetText(FHinTKeyUtilStart);
+  AutoSize(lblInfo);
+  lblHotkey.SetText(RecordHotkey.ToString());
+  AutoSize(lblHotkey);
+  lblHotkey.SetVisible(true);
+  FitTrackWidth(CancelMarginWaiting);
+  btnOK.SetVisible(false);
+  FTimerTick = 0;
+  Timer1.SetEnabled(true);
+}
+
+void TfrmActionRecorder::HintCount(int32_t count) {
+  if (FMouse) {
+    lblInfo.SetText(FormatNumbers(FHintFormt, {static_cast<double>(count)}) + FHinTKeyUtilStop);
+    AutoSize(lblInfo);
+    FitTrackWidth(CancelMarginCounting);
+  } else {
+    lblInfo.SetText(FormatNumbers(FHintFormt, {static_cast<double>(count)}));
+    AutoSize(lblInfo);
+    btnOK.SetEnabled(count > 0);
+  }
+}
+
+void TfrmActionRecorder::FitTrackWidth(int CancelMargin) {
+  const int cancelWidth = btnCancel.Bounds().Width;
+  // A short hint (some languages say it in a few signs) still leaves room for the button.
+  const int width = std::max(lblInfo.Bounds().Width + TrackTextRoom, cancelWidth + 2 * CancelMargin);
+  SetClientSize(width, ClientSize().cy);
+  MoveTo(lblHotkey, (width - lblHotkey.Bounds().Width) / 2, lblHotkey.Bounds().Top);
+  MoveTo(btnCancel, width - cancelWidth - CancelMargin, btnCancel.Bounds().Top);
+}
+
+void TfrmActionRecorder::Timer1Timer() {
+  lblHotkey.SetVisible(FTimerTick % 2 == 0);
+  ++FTimerTick;
+}
+
+void TfrmActionRecorder::OnInputEvent(const TInputData& Input) {
+  if (FEvents == nullptr || FFull) return;  // not recording
+  const int32_t count = FEvents->Add(Input) + 1;
+  if (count > MaxRecordedEvents) {
+    BufferFull();
+  } else {
+    ShowCountLater();
+  }
+}
+
+void TfrmActionRecorder::ShowCountLater() {
+  // Texts, measuring, resizing and the list's rows (which may repaint) are far too slow for
+  // the hook: once per turn of the loop, however many records came in meanwhile.
+  if (FCountPending) return;
+  FCountPending = true;
+  RunLater([alive = std::weak_ptr<int>(FAlive), this] {
+    if (alive.expired()) return;
+    FCountPending = false;
+    if (FEvents == nullptr || FFull) return;
+    HintCount(FEvents->FCount);
+    if (OnRecorded) OnRecorded(FEvents->FCount);
+  });
+}
+
+void TfrmActionRecorder::BufferFull() {
+  FFull = true;
+  StopEventRecorder(FDispatcher);
+  // Only a wake-up for the modal loop; Record tells the user once the loop has ended.
+  Close(TModalResult::Cancel);
+}
+
+void TfrmActionRecorder::OnInputEventStart() { ShowCountLater(); }
+
+// Closing a modal form only posts a wake-up for its loop: fine inside the hook.
+void TfrmActionRecorder::OnInputEventStop() { Close(TModalResult::OK); }
+
+void TfrmActionRecorder::PreventInputWindow() {
+  if (GetForegroundWindow() == Handle()) return;
+  if (const HWND owner = GetWindow(Handle(), GW_OWNER)) SetForegroundWindow(owner);
+  SetForegroundWindow(Handle());
+}
+
+bool TfrmActionRecorder::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) {
+  switch (Message) {
+    case WM_PAINT: {
+      // Children that print their parent beneath them (the image buttons) ask with a DC.
+      if (wParam != 0) return false;
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(Handle(), &paint);
+      FormPaint(dc);
+      EndPaint(Handle(), &paint);
+      Result = 0;
+      return true;
+    }
+    case WM_COMMAND:
+      // Esc is a key like any other while recording: it must not end the recording.
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+        Result = 0;
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TfrmActionRecorder::FormPaint(HDC DC) const {
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  Gdiplus::Graphics graphics(DC);
+  const Gdiplus::Pen pen(Gdiplus::Color(BorderColor), 1.0F);
+  graphics.DrawRectangle(&pen, 0, 0, static_cast<INT>(client.right - 1), static_cast<INT>(client.bottom - 1));
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The recording window: a small tool window shown modally right over the item editor's
+// record button while a recording runs. It tells the user what to do, counts the recorded
+// events and ends the recording: its stop button (multi-key) or the record hotkey (track)
+// keeps the events, its cancel button or a full buffer discards them.
+//
+// The window is the event recorder's sink. Its callbacks arrive inside the low-level hook
+// procedures, so they only append and post: the count is shown, and the editor's list
+// told, once per turn of the message loop, and the "Buffer Full" message, which waits for the user, once the window's
+// modal loop has ended.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "controls/GraphicsSpeedButtonEx.h"
+#include "engine/Dispatcher.h"
+#include "environment/win32/SystemEnvironment.h"
+#include "model/HotkeyCode.h"
+#include "model/ProfileDefines.h"
+#include "recording/EventRecorder.h"
+#include "forms/MessageBox.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/UiThread.h"
+
+// A message box: text and MB_* flags in, the button pressed out.
+using TMessageBox = std::function<int(std::u16string_view Text, uint32_t Flags)>;
+
+// The two kinds of recording: keys only until the stop button, or a track between two
+// presses of the record hotkey.
+enum class TRecordMode { MultiKey, Track };
+
+// One recording holds at most this many events; the next one discards it.
+inline constexpr int32_t MaxRecordedEvents = 8192;
+
+class TfrmActionRecorder : public TForm, public TEventRecorderSink {
+public:
+  // RecordButton: the record button's rectangle on the screen; the window's top-left corner
+  // goes 1 pixel above and left of the button's. The recorder is published to Dispatcher,
+  // which must outlive the window. The message box is the program's own unless a test
+  // gives another.
+  TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THookDispatcher& Dispatcher,
+                     TMessageBox MessageBox = AppMessageBox);
+
+  // The whole recording: empties Events, sets the layout of Mode, starts the event
+  // recorder with the flags and status of Mode (options from Configures.Mutikey or
+  // Configures.Record, the hotkey Configures.RecordHotkey), shows the window modally,
+  // then stops the recorder. Events holds what was recorded after OK and is empty after
+  // any other result (cancelled, or the buffer was full). Call once.
+  TModalResult Record(TRecordMode Mode, TCommandInput& Events);
+
+  // The layouts, also used by Record: multi-key (250 wide, stop disabled, count 0) and
+  // track (start hint, the hotkey's text blinking under it).
+  void InitForKey();
+  void InitForMouse(TKeyUtil RecordHotkey);
+  // Shows the number of recorded events: a track's count is followed by the stop hint and
+  // the window fits its width to the text; a multi-key count enables the stop button.
+  void HintCount(int32_t count);
+
+  // The list Record fills has Count records now (the editor sets its list's row count and
+  // selects the last row): once per turn of the message loop while records come in, never
+  // inside the hook, and once more when the recording is kept.
+  std::function<void(int32_t Count)> OnRecorded;
+
+  // The event recorder's sink; called inside the hook procedures.
+  void OnInputEvent(const TInputData& Input) override;
+  void OnInputEventStart() override;
+  void OnInputEventStop() override;
+  void PreventInputWindow() override;
+
+  TLabel lblInfo{*this, {.Bounds = {8, 8, 234, 14}, .NoPrefix = true}};
+  TLabel lblHotkey{*this, {.Bounds = {64, 27, 120, 14}, .NoPrefix = true}};
+  TGraphicsSpeedButtonEx btnOK{*this, {.Bounds = {8, 66, 120, 28}, .Flat = false}};
+  TGraphicsSpeedButtonEx btnCancel{*this, {.Bounds = {142, 66, 100, 28}, .Flat = false}};
+  TTimer Timer1{500, false};
+
+protected:
+  bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
+
+private:
+  void FormCreate();
+  void FormPaint(HDC DC) const;
+  void Timer1Timer();
+  // The track layout's width from lblInfo's text; lblHotkey centred, cancel at the right.
+  void FitTrackWidth(int CancelMargin);
+  void ShowCountLater();
+  void BufferFull();
+
+  THookDispatcher& FDispatcher;
+  TMessageBox FMessageBox;
+  TCommandInput* FEvents = nullptr;  // the list being recorded, during Record
+  std::u16string FHintFormt;
+  std::u16string FHinTKeyUtilStart;
+  std::u16string FHinTKeyUtilStop;
+  bool FMouse = false;
+  int FTimerTick = 0;
+  bool FFull = false;
+  bool FCountPending = false;
+  // Work posted from a hook callback checks that the window is still there.
+  std::shared_ptr<int> FAlive = std::make_shared<int>();
+};
