@@ -69,7 +69,7 @@ TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THo
   btnOK.SetEnabled(false);
   btnOK.OnClick = [this] { Close(TModalResult::OK); };
   btnCancel.OnClick = [this] { Close(TModalResult::Cancel); };
-  Timer1.OnTimer = [this] { Timer1Timer(); };
+  tmrBlinkHotkey.OnTimer = [this] { BlinkHotkey(); };
   // However it closes, a full recording is discarded.
   OnCloseQuery = [this](TModalResult& Result) {
     if (FFull) Result = TModalResult::Cancel;
@@ -106,7 +106,7 @@ TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events)
     const TRecorderRun run(FDispatcher, *this, flag, keys ? RecordingNow : WaitingForHotkey, hotkey);
     result = ShowModal();
   }
-  Timer1.SetEnabled(false);
+  tmrBlinkHotkey.SetEnabled(false);
   // The last records may have come after the last turn of the loop.
   if (result == TModalResult::OK && !FFull && OnRecorded) OnRecorded(Events.FCount);
   FEvents = nullptr;
@@ -118,7 +118,7 @@ TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events)
 
 void TfrmActionRecorder::InitForKey() {
   FMouse = false;
-  Timer1.SetEnabled(false);
+  tmrBlinkHotkey.SetEnabled(false);
   lblInfo.SetText(FormatNumbers(FHintFormt, {0}));
   AutoSize(lblInfo);
   lblHotkey.SetVisible(false);
@@ -138,7 +138,7 @@ void TfrmActionRecorder::InitForMouse(TKeyUtil RecordHotkey) {
   FitTrackWidth(CancelMarginWaiting);
   btnOK.SetVisible(false);
   FTimerTick = 0;
-  Timer1.SetEnabled(true);
+  tmrBlinkHotkey.SetEnabled(true);
 }
 
 void TfrmActionRecorder::HintCount(int32_t count) {
@@ -162,7 +162,7 @@ void TfrmActionRecorder::FitTrackWidth(int CancelMargin) {
   MoveTo(btnCancel, width - cancelWidth - CancelMargin, btnCancel.Bounds().Top);
 }
 
-void TfrmActionRecorder::Timer1Timer() {
+void TfrmActionRecorder::BlinkHotkey() {
   lblHotkey.SetVisible(FTimerTick % 2 == 0);
   ++FTimerTick;
 }

@@ -75,7 +75,7 @@ public:
   TLabel lblHotkey{*this, {.Bounds = {64, 27, 120, 14}, .NoPrefix = true}};
   TGraphicsSpeedButtonEx btnOK{*this, {.Bounds = {8, 66, 120, 28}, .Flat = false}};
   TGraphicsSpeedButtonEx btnCancel{*this, {.Bounds = {142, 66, 100, 28}, .Flat = false}};
-  TTimer Timer1{500, false};
+  TTimer tmrBlinkHotkey{500, false};
 
 protected:
   bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
@@ -83,7 +83,7 @@ protected:
 private:
   void FormCreate();
   void FormPaint(HDC DC) const;
-  void Timer1Timer();
+  void BlinkHotkey();
   // The track layout's width from lblInfo's text; lblHotkey centred, cancel at the right.
   void FitTrackWidth(int CancelMargin);
   void ShowCountLater();

@@ -7,14 +7,14 @@
 TfrmRecordOptions::TfrmRecordOptions(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform)
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {320, 260}}),
       FDispatcher(Dispatcher) {
-  CaptureHotkeysWhileFocused(ShortcutInput1, Dispatcher, Platform);
+  CaptureHotkeysWhileFocused(RecordHotkeyInput, Dispatcher, Platform);
   // Hidden by the end of its modal loop, the input keeps the focus and so never exits.
   OnClose = [this] { StopHotkeyRecorder(FDispatcher); };
   FormCreate();
   // Set up first: the rule applies to changes only, not to what the dialog opens with.
   cbxKey.OnClick = [this] { UpdateOK(); };
   cbxMouse.OnClick = [this] { cbxMouseClick(); };
-  ShortcutInput1.OnHotkey = [this](TShortcutInput&, TKeyUtil) { UpdateOK(); };
+  RecordHotkeyInput.OnHotkey = [this](TShortcutInput&, TKeyUtil) { UpdateOK(); };
   btnOK.OnClick = [this] { btnOKClick(); };
 }
 
@@ -32,8 +32,8 @@ void TfrmRecordOptions::FormCreate() {
   cbxMove.SetChecked((Configures.Record & RecordMouseMove) != 0);
   cbxMove.SetEnabled(cbxMouse.Checked());
   const TKeyUtil hotkey = Configures.RecordHotkey;
-  ShortcutInput1.StoreHotKey(hotkey);
-  ShortcutInput1.SetDescText(hotkey.ToString());
+  RecordHotkeyInput.StoreHotKey(hotkey);
+  RecordHotkeyInput.SetDescText(hotkey.ToString());
 }
 
 void TfrmRecordOptions::cbxMouseClick() {
@@ -44,7 +44,7 @@ void TfrmRecordOptions::cbxMouseClick() {
 
 void TfrmRecordOptions::UpdateOK() {
   const bool anything = cbxKey.Checked() || cbxMouse.Checked();
-  btnOK.SetEnabled(anything && ShortcutInput1.HotKey().IsValid());
+  btnOK.SetEnabled(anything && RecordHotkeyInput.HotKey().IsValid());
 }
 
 void TfrmRecordOptions::btnOKClick() {
@@ -53,5 +53,5 @@ void TfrmRecordOptions::btnOKClick() {
   if (cbxMouse.Checked()) record |= RecordMouse;
   if (cbxMouse.Checked() && cbxMove.Checked()) record |= RecordMouseMove;
   Configures.Record = record;
-  Configures.RecordHotkey = ShortcutInput1.HotKey().m_Value;
+  Configures.RecordHotkey = RecordHotkeyInput.HotKey().m_Value;
 }

@@ -19,7 +19,7 @@ public:
   TCheckBox cbxMouse{*this, {.Bounds = {16, 64, 288, 17}}};
   TCheckBox cbxMove{*this, {.Bounds = {40, 87, 264, 30}, .WordWrap = true}};
   TLabel lblHotkey{*this, {.Bounds = {16, 152, 288, 14}}};
-  TShortcutInput ShortcutInput1{*this, {.Bounds = {40, 171, 185, 0}}};
+  TShortcutInput RecordHotkeyInput{*this, {.Bounds = {40, 171, 185, 0}}};
   TButton btnOK{*this, {.Bounds = {156, 227, 75, 25}, .Default = true, .ModalResult = TModalResult::OK}};
   TButton btnCancel{*this, {.Bounds = {237, 227, 75, 25}, .Cancel = true, .ModalResult = TModalResult::Cancel}};
 

@@ -130,7 +130,7 @@ TEST_F(RecordingWindow, KeyModeIs250WideAndTheFirstEventEnablesStop) {
   EXPECT_EQ(window->btnOK.Bounds().Top, 36);
   EXPECT_EQ(window->btnCancel.Bounds().Top, 36);
   EXPECT_FALSE(window->lblHotkey.Visible());
-  EXPECT_FALSE(window->Timer1.Enabled());
+  EXPECT_FALSE(window->tmrBlinkHotkey.Enabled());
   const struct {
     int32_t count;
     const char16_t* text;
@@ -151,7 +151,7 @@ TEST_F(RecordingWindow, TrackModeFitsItsWidthToTheHintAndBlinksTheHotkey) {
   EXPECT_EQ(window->lblInfo.Text(), LookupText(u"Record Start"));
   EXPECT_EQ(window->lblHotkey.Text(), TKeyUtil(F12).ToString());
   EXPECT_FALSE(window->btnOK.Visible());
-  EXPECT_TRUE(window->Timer1.Enabled());
+  EXPECT_TRUE(window->tmrBlinkHotkey.Enabled());
   EXPECT_EQ(ClientSizeOf(*window).cy, window->Scale(102)) << "the height stays";
 
   // Waiting, then counting with the stop hint, then a longer count: each fits its text.
@@ -180,7 +180,7 @@ TEST_F(RecordingWindow, TrackModeFitsItsWidthToTheHintAndBlinksTheHotkey) {
 
   std::vector<bool> shown;
   for (int tick = 0; tick < 4; ++tick) {
-    window->Timer1.OnTimer();
+    window->tmrBlinkHotkey.OnTimer();
     shown.push_back(window->lblHotkey.Visible());
   }
   EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));

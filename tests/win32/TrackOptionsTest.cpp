@@ -83,8 +83,8 @@ TEST_F(RecordOptions, TrackDialogOpensWithTheOptionsAndLeavesOkAsItIs) {
     EXPECT_EQ(dialog->cbxMouse.Checked(), c.mouse);
     EXPECT_EQ(dialog->cbxMove.Checked(), c.move);
     EXPECT_EQ(dialog->cbxMove.Enabled(), c.moveEnabled);
-    EXPECT_EQ(dialog->ShortcutInput1.HotKey().m_Value, c.hotkey);
-    EXPECT_EQ(dialog->ShortcutInput1.Text(), TKeyUtil(c.hotkey).ToString());
+    EXPECT_EQ(dialog->RecordHotkeyInput.HotKey().m_Value, c.hotkey);
+    EXPECT_EQ(dialog->RecordHotkeyInput.Text(), TKeyUtil(c.hotkey).ToString());
     EXPECT_TRUE(dialog->btnOK.Enabled()) << "the rule applies to changes only";
   }
   const auto dialog = Track(RecordKeys, F12);
@@ -131,7 +131,7 @@ TEST_F(RecordOptions, TrackDialogOkRulesAndWhatOkStores) {
     if (c.clickKey) Click(dialog->cbxKey);
     if (c.clickMouse) Click(dialog->cbxMouse);
     if (c.clickMove) Click(dialog->cbxMove);
-    if (c.hotkey != 0) dialog->ShortcutInput1.StoreHotKey(c.hotkey);
+    if (c.hotkey != 0) dialog->RecordHotkeyInput.StoreHotKey(c.hotkey);
     EXPECT_EQ(dialog->btnOK.Enabled(), c.ok);
     EXPECT_EQ(dialog->cbxMove.Enabled(), c.moveEnabled);
     if (!c.clickMove) {
@@ -152,18 +152,18 @@ TEST_F(RecordOptions, TrackDialogTakesTheHotkeyFromTheHookAndCancelKeepsTheOptio
     SCOPED_TRACE(ok ? "OK" : "Esc");
     const auto dialog = Track(RecordKeys | RecordMouse, F12);
     dialog->Show();
-    dialog->FocusControl(dialog->ShortcutInput1);
+    dialog->FocusControl(dialog->RecordHotkeyInput);
     ASSERT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
     m_Dispatcher.KeyboardHookProc(0, {VK_LCONTROL, 0x1D, 0, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {'R', 0x13, 0, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {'R', 0x13, 0x80, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {VK_LCONTROL, 0x1D, 0x80, GetTickCount(), 0});
-    EXPECT_EQ(dialog->ShortcutInput1.HotKey().m_Value, CtrlR);
+    EXPECT_EQ(dialog->RecordHotkeyInput.HotKey().m_Value, CtrlR);
     Click(dialog->cbxMouse);
     if (ok) {
       dialog->btnOK.Click();
     } else {
-      PostMessageW(dialog->ShortcutInput1.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessageW(dialog->RecordHotkeyInput.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
       EXPECT_EQ(ShowModalWithin(*dialog), TModalResult::Cancel);
       EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr) << "no capture after the dialog closed";
     }
