@@ -29,10 +29,12 @@ constexpr uint32_t AskSave = MB_YESNOCANCEL | MB_ICONQUESTION;
 
 }  // namespace
 
-TfrmItem::TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Platform, TMessageBox MessageBox)
+TfrmItem::TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Platform, TConfigures& Settings,
+                   TMessageBox MessageBox)
     : TForm({.Caption = std::u16string(ProductTitle), .ClientSize = ItemClientSize, .TaskbarButton = true}),
       FDispatcher(Dispatcher),
       FPlatform(Platform),
+      FSettings(Settings),
       FMessageBox(std::move(MessageBox)),
       FRepeatGroups{{lblRepeat1, Repeat1, lblDelay1, Delay1, DelayUpdown1, btnAdvancedOptions1, true},
                     {lblRepeat2, Repeat2, lblDelay2, Delay2, DelayUpdown2, btnAdvancedOptions2, false},
@@ -414,7 +416,7 @@ void TfrmItem::DeleteEvent(const TEventPage& Page) {
 void TfrmItem::RecordEvents(const TEventPage& Page) {
   RECT button{};
   GetWindowRect(Page.Record.Handle(), &button);
-  TfrmActionRecorder recorder(Handle(), button, FDispatcher, FMessageBox);
+  TfrmActionRecorder recorder(Handle(), button, FDispatcher, FSettings, FMessageBox);
   Page.Events.Clear();
   Page.Events.SetRecording(true);
   recorder.OnRecorded = [&Page](int32_t Count) { Page.Events.ShowRecorded(Count); };
@@ -430,10 +432,10 @@ void TfrmItem::RecordEvents(const TEventPage& Page) {
 
 void TfrmItem::ShowRecordOptions(const TEventPage& Page) {
   if (Page.Kind == KindMultiKey) {
-    TfrmKeySequenceOptions dialog(Handle());
+    TfrmKeySequenceOptions dialog(Handle(), FSettings);
     dialog.ShowModal();
   } else {
-    TfrmRecordOptions dialog(Handle(), FDispatcher, FPlatform);
+    TfrmRecordOptions dialog(Handle(), FSettings, FDispatcher, FPlatform);
     dialog.ShowModal();
   }
 }

@@ -497,7 +497,7 @@ void TfrmMain::EditItem() {
 
 void TfrmMain::OpenItemEditor(const std::function<void(TfrmItem&)>& Load) {
   // Modeless, with its own task-bar button; it frees itself and reports when it is gone.
-  auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
+  auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.Settings, FServices.MessageBox);
   editor->OnEnd = [this](bool IsOk, std::unique_ptr<THookItem> NewItem) {
     if (NewItem) {
       OnNewItemEditEnd(IsOk, std::move(NewItem));

@@ -17,7 +17,7 @@
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/ImageListView.h"
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
+#include "model/Settings.h"
 #include "model/ProfileDefines.h"
 #include "persistence/ProfileStore.h"
 #include "forms/MessageBox.h"

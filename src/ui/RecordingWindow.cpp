@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "persistence/SettingsFile.h"
 #include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
 
@@ -56,7 +55,7 @@ private:
 }  // namespace
 
 TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THookDispatcher& Dispatcher,
-                                       TMessageBox MessageBox)
+                                       const TConfigures& Settings, TMessageBox MessageBox)
     : TForm({.Owner = Owner,
              .Caption = std::u16string(ProductTitle),
              .ClientSize = {250, 102},
@@ -65,6 +64,7 @@ TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THo
              // The border is drawn along the edges: a new size repaints it whole.
              .ClassStyle = CS_HREDRAW | CS_VREDRAW}),
       FDispatcher(Dispatcher),
+      FSettings(Settings),
       FMessageBox(std::move(MessageBox)) {
   btnOK.SetEnabled(false);
   btnOK.OnClick = [this] { Close(TModalResult::OK); };
@@ -92,15 +92,15 @@ void TfrmActionRecorder::FormCreate() {
 TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events) {
   Events.Clean();
   FEvents = &Events;
-  const TKeyUtil hotkey = Configures.RecordHotkey;
+  const TKeyUtil hotkey = FSettings.RecordHotkey;
   const bool keys = Mode == TRecordMode::MultiKey;
   if (keys) {
     InitForKey();
   } else {
     InitForMouse(hotkey);
   }
-  const uint32_t flag = keys ? MultiKeyRecordFlags(static_cast<uint32_t>(Configures.Mutikey))
-                             : TrackRecordFlags(static_cast<uint32_t>(Configures.Record));
+  const uint32_t flag = keys ? MultiKeyRecordFlags(static_cast<uint32_t>(FSettings.Mutikey))
+                             : TrackRecordFlags(static_cast<uint32_t>(FSettings.Record));
   TModalResult result = TModalResult::Cancel;
   {
     const TRecorderRun run(FDispatcher, *this, flag, keys ? RecordingNow : WaitingForHotkey, hotkey);

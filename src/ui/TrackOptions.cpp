@@ -1,11 +1,12 @@
 #include "ui/TrackOptions.h"
 
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
 #include "resources/Language.h"
 
-TfrmRecordOptions::TfrmRecordOptions(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform)
+TfrmRecordOptions::TfrmRecordOptions(HWND Owner, TConfigures& Settings, THookDispatcher& Dispatcher,
+                                     TPlatform& Platform)
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {320, 260}}),
+      FSettings(Settings),
       FDispatcher(Dispatcher) {
   CaptureHotkeysWhileFocused(RecordHotkeyInput, Dispatcher, Platform);
   // Hidden by the end of its modal loop, the input keeps the focus and so never exits.
@@ -27,11 +28,11 @@ void TfrmRecordOptions::FormCreate() {
   lblHotkey.SetText(LookupText(u"Record Hotkey"));
   btnOK.SetText(LookupText(u"OK"));
   btnCancel.SetText(LookupText(u"Cancel"));
-  cbxKey.SetChecked((Configures.Record & RecordKeys) != 0);
-  cbxMouse.SetChecked((Configures.Record & RecordMouse) != 0);
-  cbxMove.SetChecked((Configures.Record & RecordMouseMove) != 0);
+  cbxKey.SetChecked((FSettings.Record & RecordKeys) != 0);
+  cbxMouse.SetChecked((FSettings.Record & RecordMouse) != 0);
+  cbxMove.SetChecked((FSettings.Record & RecordMouseMove) != 0);
   cbxMove.SetEnabled(cbxMouse.Checked());
-  const TKeyUtil hotkey = Configures.RecordHotkey;
+  const TKeyUtil hotkey = FSettings.RecordHotkey;
   RecordHotkeyInput.StoreHotKey(hotkey);
   RecordHotkeyInput.SetDescText(hotkey.ToString());
 }
@@ -52,6 +53,6 @@ void TfrmRecordOptions::btnOKClick() {
   if (cbxKey.Checked()) record |= RecordKeys;
   if (cbxMouse.Checked()) record |= RecordMouse;
   if (cbxMouse.Checked() && cbxMove.Checked()) record |= RecordMouseMove;
-  Configures.Record = record;
-  Configures.RecordHotkey = RecordHotkeyInput.HotKey().m_Value;
+  FSettings.Record = record;
+  FSettings.RecordHotkey = RecordHotkeyInput.HotKey().m_Value;
 }

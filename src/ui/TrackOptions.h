@@ -1,19 +1,21 @@
 #pragma once
 // The track recording options: what a track records (keys, mouse buttons and wheel,
-// pointer movement) and the hotkey that starts and stops it. Configures.Record and
-// Configures.RecordHotkey change only when the dialog ends with OK.
+// pointer movement) and the hotkey that starts and stops it. The settings' Record and
+// RecordHotkey change only when the dialog ends with OK.
 #include <windows.h>
 
 #include "controls/ShortcutControl.h"
 #include "engine/Dispatcher.h"
+#include "model/Settings.h"
 #include "platform/Platform.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
 
 class TfrmRecordOptions : public TForm {
 public:
-  // The hotkey recorder runs through Dispatcher and Platform, which must outlive the dialog.
-  TfrmRecordOptions(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform);
+  // The hotkey recorder runs through Dispatcher and Platform; Settings hold the options. All
+  // must outlive the dialog.
+  TfrmRecordOptions(HWND Owner, TConfigures& Settings, THookDispatcher& Dispatcher, TPlatform& Platform);
 
   TCheckBox cbxKey{*this, {.Bounds = {16, 24, 288, 17}}};
   TCheckBox cbxMouse{*this, {.Bounds = {16, 64, 288, 17}}};
@@ -30,5 +32,6 @@ private:
   // OK needs something to record and a hotkey with a key.
   void UpdateOK();
 
+  TConfigures& FSettings;
   THookDispatcher& FDispatcher;
 };

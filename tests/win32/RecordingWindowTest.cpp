@@ -15,7 +15,7 @@
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
+#include "model/Settings.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
 #include "ui/RecordingWindow.h"
@@ -47,17 +47,15 @@ protected:
     UseLanguage(u"en");
     InitKeyTables(m_Platform);
     ResetKeyStates();
-    m_Saved = Configures;
-    Configures.RecordHotkey = F12;
+    m_Settings.RecordHotkey = F12;
   }
   void TearDown() override {
     StopEventRecorder(m_Dispatcher);
     ResetKeyStates();
-    Configures = m_Saved;
   }
 
   std::unique_ptr<TfrmActionRecorder> Window() {
-    auto window = std::make_unique<TfrmActionRecorder>(nullptr, RecordButton, m_Dispatcher,
+    auto window = std::make_unique<TfrmActionRecorder>(nullptr, RecordButton, m_Dispatcher, m_Settings,
                                                        [this](std::u16string_view text, uint32_t flags) {
                                                          m_Messages.push_back(std::u16string(text) + u" / " +
                                                                               FromWide(std::to_wstring(flags)));
@@ -103,7 +101,7 @@ protected:
   const TGdiplusSession m_Gdiplus;
   const TImageResources m_Images{PictureFolder(), [](auto, auto, auto) { return IDOK; }};
   const TDrawingTools m_Tools{false};
-  TConfigures m_Saved;
+  TConfigures m_Settings;
   std::vector<std::u16string> m_Messages;
   std::vector<int32_t> m_Counts;
 };
@@ -197,7 +195,7 @@ TEST_F(RecordingWindow, MultiKeyRecordingKeepsItsKeysOnlyWhenStopped) {
   for (const auto& end : ends) {
     SCOPED_TRACE(end.name);
     m_Counts.clear();
-    Configures.Mutikey = MutikeyRecordDelays;
+    m_Settings.Mutikey = MutikeyRecordDelays;
     const auto window = Window();
     TCommandInput events;
     events.Add(TInputData{});  // what the list held before is replaced
@@ -234,7 +232,7 @@ TEST_F(RecordingWindow, TrackRecordsBetweenTwoHotkeyPressesAndCancelDiscards) {
   } ends[] = {{"hotkey", false, TModalResult::OK, 2}, {"cancel", true, TModalResult::Cancel, 0}};
   for (const auto& end : ends) {
     SCOPED_TRACE(end.name);
-    Configures.Record = RecordKeys;
+    m_Settings.Record = RecordKeys;
     const auto window = Window();
     TCommandInput events;
     const TModalResult result = Record(*window, TRecordMode::Track, events, [&] {

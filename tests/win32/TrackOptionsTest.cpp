@@ -14,7 +14,7 @@
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
+#include "model/Settings.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
 #include "ui/KeySequenceOptions.h"
@@ -42,18 +42,16 @@ protected:
     UseLanguage(u"en");
     InitKeyTables(m_Platform);
     ResetKeyStates();
-    m_Saved = Configures;
   }
   void TearDown() override {
     StopHotkeyRecorder(m_Dispatcher);
     ResetKeyStates();
-    Configures = m_Saved;
   }
 
   std::unique_ptr<TfrmRecordOptions> Track(int32_t record, uint32_t hotkey) {
-    Configures.Record = record;
-    Configures.RecordHotkey = hotkey;
-    return std::make_unique<TfrmRecordOptions>(nullptr, m_Dispatcher, m_Platform);
+    m_Settings.Record = record;
+    m_Settings.RecordHotkey = hotkey;
+    return std::make_unique<TfrmRecordOptions>(nullptr, m_Settings, m_Dispatcher, m_Platform);
   }
 
   TWin32Platform m_Platform;
@@ -61,7 +59,7 @@ protected:
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   THookTaskList m_Tasks{m_Platform, {}};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
-  TConfigures m_Saved;
+  TConfigures m_Settings;
 };
 
 TEST_F(RecordOptions, TrackDialogOpensWithTheOptionsAndLeavesOkAsItIs) {
@@ -137,11 +135,11 @@ TEST_F(RecordOptions, TrackDialogOkRulesAndWhatOkStores) {
     if (!c.clickMove) {
       EXPECT_EQ(dialog->cbxMove.Checked(), moveTick) << "the movement tick stays";
     }
-    EXPECT_EQ(Configures.Record, c.record) << "nothing stored before OK";
+    EXPECT_EQ(m_Settings.Record, c.record) << "nothing stored before OK";
     dialog->btnOK.Click();
     EXPECT_EQ(dialog->ModalResult(), TModalResult::OK);
-    EXPECT_EQ(Configures.Record, c.stored);
-    EXPECT_EQ(Configures.RecordHotkey, c.hotkey != 0 ? c.hotkey : F12);
+    EXPECT_EQ(m_Settings.Record, c.stored);
+    EXPECT_EQ(m_Settings.RecordHotkey, c.hotkey != 0 ? c.hotkey : F12);
   }
 }
 
@@ -167,8 +165,8 @@ TEST_F(RecordOptions, TrackDialogTakesTheHotkeyFromTheHookAndCancelKeepsTheOptio
       EXPECT_EQ(ShowModalWithin(*dialog), TModalResult::Cancel);
       EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr) << "no capture after the dialog closed";
     }
-    EXPECT_EQ(Configures.Record, ok ? RecordKeys : RecordKeys | RecordMouse);
-    EXPECT_EQ(Configures.RecordHotkey, ok ? CtrlR : F12);
+    EXPECT_EQ(m_Settings.Record, ok ? RecordKeys : RecordKeys | RecordMouse);
+    EXPECT_EQ(m_Settings.RecordHotkey, ok ? CtrlR : F12);
     StopHotkeyRecorder(m_Dispatcher);
   }
 }
@@ -188,8 +186,8 @@ TEST_F(RecordOptions, MultiKeyDialogOpensWithItsBitsAndStoresOnlyOnOk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mutikey << (c.ok ? " OK" : " Cancel"));
-    Configures.Mutikey = c.mutikey;
-    TfrmKeySequenceOptions dialog(nullptr);
+    m_Settings.Mutikey = c.mutikey;
+    TfrmKeySequenceOptions dialog(nullptr, m_Settings);
     EXPECT_EQ(dialog.cbxTime.Checked(), (c.mutikey & MutikeyRecordDelays) != 0);
     EXPECT_EQ(dialog.cbxHookWindow.Checked(), (c.mutikey & MutikeyHookWindow) != 0);
     EXPECT_EQ(dialog.cbxTime.Text(), LookupText(u"Record Delays"));
@@ -197,10 +195,10 @@ TEST_F(RecordOptions, MultiKeyDialogOpensWithItsBitsAndStoresOnlyOnOk) {
     dialog.Show();
     if (c.clickTime) Click(dialog.cbxTime);
     if (c.clickHook) Click(dialog.cbxHookWindow);
-    EXPECT_EQ(Configures.Mutikey, c.mutikey);
+    EXPECT_EQ(m_Settings.Mutikey, c.mutikey);
     PostMessageW(dialog.cbxTime.Handle(), WM_KEYDOWN, c.ok ? VK_RETURN : VK_ESCAPE, 0);
     EXPECT_EQ(ShowModalWithin(dialog), c.ok ? TModalResult::OK : TModalResult::Cancel);
-    EXPECT_EQ(Configures.Mutikey, c.stored);
+    EXPECT_EQ(m_Settings.Mutikey, c.stored);
   }
 }
 
@@ -217,8 +215,8 @@ TEST_F(RecordOptions, Screenshots) {
       SaveScreenshot(track->Handle(), std::u16string(u"record-options-") + look.suffix);
       StopHotkeyRecorder(m_Dispatcher);
     }
-    Configures.Mutikey = MutikeyHookWindow;
-    TfrmKeySequenceOptions keys(nullptr);
+    m_Settings.Mutikey = MutikeyHookWindow;
+    TfrmKeySequenceOptions keys(nullptr, m_Settings);
     ShowAndSettle(keys);
     SaveScreenshot(keys.Handle(), std::u16string(u"multikey-options-") + look.suffix);
   }
