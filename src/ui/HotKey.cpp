@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "recording/HotkeyRecorder.h"
 #include "resources/Language.h"
 
 namespace {
@@ -20,11 +19,8 @@ constexpr std::array<std::pair<TCheckBox TfrmHotKey::*, uint32_t>, 4> ModifierBo
 
 TfrmHotKey::TfrmHotKey(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform, TMessageBox MessageBox)
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {294, 294}}),
-      FDispatcher(Dispatcher),
       FMessageBox(std::move(MessageBox)) {
-  CaptureHotkeysWhileFocused(HotkeyInput, Dispatcher, Platform);
-  // Hidden by the end of its modal loop, the input keeps the focus and so never exits.
-  OnClose = [this] { StopHotkeyRecorder(FDispatcher); };
+  HotkeyInput.CaptureHotkeys(Dispatcher, Platform);
   HotkeyInput.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) { btnOK.SetEnabled(Code.IsValid()); };
   rbKey.OnClick = [this] { TypeButtonClick(false); };
   rbMouse.OnClick = [this] { TypeButtonClick(true); };

@@ -59,7 +59,6 @@ private:
   void btnOKClick();
   bool IsDuplicate(TKeyUtil Code) const;
 
-  THookDispatcher& FDispatcher;
   TMessageBox FMessageBox;
   const THookItemList* FList = nullptr;
   THookItem* FItem = nullptr;

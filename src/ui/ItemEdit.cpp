@@ -4,7 +4,6 @@
 
 #include "controls/RowPaint.h"
 #include "ui/RecordingWindow.h"
-#include "recording/HotkeyRecorder.h"
 #include "ui/KeySequenceOptions.h"
 #include "ui/TrackOptions.h"
 #include "resources/win32/ImageResource.h"
@@ -56,7 +55,6 @@ TfrmItem::TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Plat
 
 TfrmItem::~TfrmItem() {
   Guarded([this] {
-    StopHotkeyRecorder(FDispatcher);
     if (OnEnd) OnEnd(FResult == TModalResult::OK, std::move(FNewItem));
   });
 }
@@ -116,7 +114,7 @@ void TfrmItem::FormCreate() {
 }
 
 void TfrmItem::WireEvents() {
-  CaptureHotkeysWhileFocused(ShortcutInput1, FDispatcher, FPlatform);
+  ShortcutInput1.CaptureHotkeys(FDispatcher, FPlatform);
   ShortcutInput1.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) {
     if (!FLoading) btnOK.SetEnabled(Code.IsValid());
   };
@@ -454,7 +452,6 @@ void TfrmItem::btnCancelClick() {
 }
 
 bool TfrmItem::FormCloseQuery(TModalResult& Result) {
-  StopHotkeyRecorder(FDispatcher);
   if (FResult != TModalResult::None || !btnOK.Enabled()) return true;
   switch (FMessageBox(LookupText(u"Save?"), AskSave)) {
     case IDYES:

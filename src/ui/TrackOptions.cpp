@@ -6,11 +6,8 @@
 TfrmRecordOptions::TfrmRecordOptions(HWND Owner, TConfigures& Settings, THookDispatcher& Dispatcher,
                                      TPlatform& Platform)
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {320, 260}}),
-      FSettings(Settings),
-      FDispatcher(Dispatcher) {
-  CaptureHotkeysWhileFocused(RecordHotkeyInput, Dispatcher, Platform);
-  // Hidden by the end of its modal loop, the input keeps the focus and so never exits.
-  OnClose = [this] { StopHotkeyRecorder(FDispatcher); };
+      FSettings(Settings) {
+  RecordHotkeyInput.CaptureHotkeys(Dispatcher, Platform);
   FormCreate();
   // Set up first: the rule applies to changes only, not to what the dialog opens with.
   cbxKey.OnClick = [this] { UpdateOK(); };

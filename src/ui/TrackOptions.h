@@ -33,5 +33,4 @@ private:
   void UpdateOK();
 
   TConfigures& FSettings;
-  THookDispatcher& FDispatcher;
 };
