@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"

@@ -17,7 +17,7 @@
 
 #include "engine/win32/Win32InputEngine.h"
 #include "controls/RowPaint.h"
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"

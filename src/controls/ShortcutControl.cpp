@@ -80,7 +80,11 @@ void TShortcutInput::Command(WORD Code) {
   }
 }
 
+void TShortcutInput::StartCapture(THookDispatcher& Dispatcher, TPlatform& Platform) {
+  FRecorder = std::make_unique<TKeyUtilRecorder>(Dispatcher, Platform, *this);
+}
+
 void CaptureHotkeysWhileFocused(TShortcutInput& Input, THookDispatcher& Dispatcher, TPlatform& Platform) {
-  Input.OnEnter = [&Input, &Dispatcher, &Platform] { StartHotkeyRecorder(Dispatcher, Platform, Input); };
-  Input.OnExit = [&Input, &Dispatcher] { StopHotkeyRecorderOf(Dispatcher, Input); };
+  Input.OnEnter = [&Input, &Dispatcher, &Platform] { Input.StartCapture(Dispatcher, Platform); };
+  Input.OnExit = [&Input] { Input.StopCapture(); };
 }

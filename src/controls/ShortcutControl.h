@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "model/HotkeyCode.h"
@@ -42,6 +43,11 @@ public:
   std::function<void()> OnEnter;
   std::function<void()> OnExit;
 
+  // Keys go into this input from the dispatcher's keyboard events until StopCapture, or
+  // until the input goes away. Both must outlive the capture.
+  void StartCapture(THookDispatcher& Dispatcher, TPlatform& Platform);
+  void StopCapture() { FRecorder.reset(); }
+
   // The window getting the focus from the control (null: outside this thread), noted
   // before the control hears of the loss.
   void NoteFocusGoesTo(HWND Window) { FFocusGoesTo = Window; }
@@ -54,6 +60,7 @@ private:
   // down with its form) when the control goes away.
   bool FEntered = false;
   HWND FFocusGoesTo = nullptr;
+  std::unique_ptr<TKeyUtilRecorder> FRecorder;  // while capturing
 };
 
 // The wiring every owner form needs: the hotkey recorder runs for Input from its OnEnter

@@ -24,7 +24,7 @@ TfrmHotKey::TfrmHotKey(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platf
       FMessageBox(std::move(MessageBox)) {
   CaptureHotkeysWhileFocused(ShortcutInput1, Dispatcher, Platform);
   // Hidden by the end of its modal loop, the input keeps the focus and so never exits.
-  OnClose = [this] { StopHotkeyRecorder(FDispatcher); };
+  OnClose = [this] { ShortcutInput1.StopCapture(); };
   ShortcutInput1.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) { btnOK.SetEnabled(Code.IsValid()); };
   rbKey.OnClick = [this] { TypeButtonClick(false); };
   rbMouse.OnClick = [this] { TypeButtonClick(true); };

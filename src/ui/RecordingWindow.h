@@ -90,6 +90,7 @@ private:
   void BufferFull();
 
   THookDispatcher& FDispatcher;
+  std::unique_ptr<TEventRecorder> FRecorder;  // while recording; may end early (buffer full)
   TMessageBox FMessageBox;
   TCommandInput* FEvents = nullptr;  // the list being recorded, during Record
   std::u16string FHintFormt;

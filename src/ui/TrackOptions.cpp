@@ -9,7 +9,7 @@ TfrmRecordOptions::TfrmRecordOptions(HWND Owner, THookDispatcher& Dispatcher, TP
       FDispatcher(Dispatcher) {
   CaptureHotkeysWhileFocused(ShortcutInput1, Dispatcher, Platform);
   // Hidden by the end of its modal loop, the input keeps the focus and so never exits.
-  OnClose = [this] { StopHotkeyRecorder(FDispatcher); };
+  OnClose = [this] { ShortcutInput1.StopCapture(); };
   FormCreate();
   // Set up first: the rule applies to changes only, not to what the dialog opens with.
   cbxKey.OnClick = [this] { UpdateOK(); };

@@ -4,7 +4,7 @@
 #include <wtsapi32.h>
 
 #include "model/InputData.h"
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "platform/Platform.h"
