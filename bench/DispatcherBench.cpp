@@ -11,9 +11,9 @@
 #include <string>
 
 #include "FakePlatform.h"
-#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
 #include "model/VirtualKeyUtils.h"
 
 namespace {

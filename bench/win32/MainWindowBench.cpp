@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
-#include "resources/win32/ImageResource.h"
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
+#include "resources/win32/ImageResource.h"
 #include "ui/Main.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/InputData.h"
 #include "model/HotkeyCode.h"
+#include "model/InputData.h"
 #include "model/Kinds.h"
 
 struct TGUID {

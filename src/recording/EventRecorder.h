@@ -9,9 +9,9 @@
 // the program's own playback is never recorded.
 #include <cstdint>
 
-#include "model/InputData.h"
 #include "engine/Dispatcher.h"
 #include "model/HotkeyCode.h"
+#include "model/InputData.h"
 
 // What the recorder fills: the item editor's recording.
 class TEventRecorderSink {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "FakePlatform.h"
-#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 

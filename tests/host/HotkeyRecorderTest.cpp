@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FakePlatform.h"
-#include "engine/TaskList.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 
