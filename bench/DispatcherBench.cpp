@@ -11,9 +11,9 @@
 #include <string>
 
 #include "FakePlatform.h"
-#include "engine/ExecuteUnit.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
 #include "model/VirtualKeyUtils.h"
 
 namespace {
@@ -56,7 +56,7 @@ struct TWorld {
       for (int i = 0; i < itemsPerProfile; ++i) {
         auto item = std::make_unique<THookItem>();
         item->m_Hotkey = TKeyUtil(ModifierControl | static_cast<uint32_t>(i + 1));
-        item->m_Command.m_Type = 0;  // single key 'A': one SendInput of two records
+        item->m_Command.m_Type = TCommandKind::SingleKey;  // single key 'A': one SendInput of two records
         item->m_Command.m_Data = (0x41u << 12) | 0x1E;
         profile->m_Items.Add(std::move(item));
       }

@@ -102,32 +102,34 @@ std::unique_ptr<THookItem> MakeItem(int n) {
   auto item = std::make_unique<THookItem>();
   item->m_Name = u"Item " + std::u16string(1, static_cast<char16_t>(u'A' + n % 26));
   item->m_Hotkey = TKeyUtil(ModifierControl | static_cast<uint32_t>(n % 400 + 1));
-  item->m_Repeat = n % 3;
+  item->m_Repeat = static_cast<TRepeat>(n % RepeatCount);
   TCommand& command = item->m_Command;
   if (n % TrackEvery == 0) {
-    command.m_Type = 4;
+    command.m_Type = TCommandKind::Playback;
     command.m_Input = std::make_unique<TCommandInput>();
     for (int e = 0; e < TrackEvents; ++e) command.m_Input->Add(Event(e));
     return item;
   }
   // The other kinds in turn; the event list of a key sequence is short.
-  static constexpr int OtherKinds[] = {0, 1, 2, 3, 5, 6, 7, 8};
+  using enum TCommandKind;
+  static constexpr TCommandKind OtherKinds[] = {SingleKey, KeySequence, MouseFunction, Text,
+                                                Shortcut,  HotkeyFunction, MediaFunction, Block};
   command.m_Type = OtherKinds[n % 8];
   switch (command.m_Type) {
-    case 1:
+    case KeySequence:
       command.m_Input = std::make_unique<TCommandInput>();
       for (int e = 0; e < 8; ++e) command.m_Input->Add(Event(e + 1));
       break;
-    case 3:
+    case Text:
       command.m_Text = std::make_unique<TCommandText>();
       command.m_Text->m_Text = u"Kind regards,\r\nA. Writer";
       break;
-    case 5:
+    case Shortcut:
       command.m_ShortCut = std::make_unique<TCommandShortcut>();
       command.m_ShortCut->m_Application = u"C:\\Program Files\\Editor\\editor.exe";
       command.m_ShortCut->m_Directory = u"C:\\Users\\Someone\\Documents";
       break;
-    case 8:
+    case Block:
       break;
     default:
       command.m_Data = static_cast<uint32_t>(n % 10);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 
@@ -46,16 +46,16 @@ std::u16string MixedText(std::size_t length) {
 
 std::unique_ptr<THookItem> TextItem(std::size_t length) {
   auto item = std::make_unique<THookItem>();
-  item->m_Command.m_Type = 3;
+  item->m_Command.m_Type = TCommandKind::Text;
   item->m_Command.m_Text = std::make_unique<TCommandText>();
   item->m_Command.m_Text->m_Text = MixedText(length);
   return item;
 }
 
 // A recording of key presses, moves and clicks, 5 ms apart.
-std::unique_ptr<THookItem> PlaybackItem(int32_t count, int32_t mode, int32_t repeat = 0, uint32_t step = 5) {
+std::unique_ptr<THookItem> PlaybackItem(int32_t count, TSendMode mode, TRepeat repeat = TRepeat::Once, uint32_t step = 5) {
   auto item = std::make_unique<THookItem>();
-  item->m_Command.m_Type = 4;
+  item->m_Command.m_Type = TCommandKind::Playback;
   item->m_Mode = mode;
   item->m_Repeat = repeat;
   item->m_Delay = 0;
@@ -114,7 +114,7 @@ BENCHMARK(BM_BuildTextTask1000BaselineCopy);
 // Arg: send mode 0 (input records, moves scaled to the screen) or 2 (window messages).
 void BM_BuildPlaybackTask8192(benchmark::State& state) {
   TCountingPlatform platform;
-  const auto item = PlaybackItem(8192, static_cast<int32_t>(state.range(0)));
+  const auto item = PlaybackItem(8192, static_cast<TSendMode>(state.range(0)));
   for (auto _ : state) {
     THookTask task(platform, 2000, *item);
     benchmark::DoNotOptimize(task.Times().data());
@@ -123,7 +123,7 @@ void BM_BuildPlaybackTask8192(benchmark::State& state) {
 BENCHMARK(BM_BuildPlaybackTask8192)->Arg(0)->Arg(2);
 
 void BM_BuildPlaybackTask8192BaselineCopy(benchmark::State& state) {
-  const auto item = PlaybackItem(8192, 0);
+  const auto item = PlaybackItem(8192, TSendMode::InputQueue);
   for (auto _ : state) {
     std::vector<TInputRecord> records(8192);
     std::vector<uint32_t> times(8192);
@@ -142,8 +142,8 @@ BENCHMARK(BM_BuildPlaybackTask8192BaselineCopy);
 // about a tenth of them deliver an event at each tick); the clock moves 1 ms per tick.
 void BM_TickWith100Tasks(benchmark::State& state) {
   TCountingPlatform platform;
-  const int32_t mode = static_cast<int32_t>(state.range(0));
-  const auto item = PlaybackItem(100, mode, 2, 10);
+  const auto mode = static_cast<TSendMode>(state.range(0));
+  const auto item = PlaybackItem(100, mode, TRepeat::UntilPressedAgain, 10);
   THookTaskList list(platform, nullptr);
   for (int i = 0; i < 100; ++i) {
     platform.m_Now = static_cast<uint32_t>(i % 10);

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/ExecuteUnit.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
+#include "engine/win32/Win32InputEngine.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
-#include "engine/win32/Win32InputEngine.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/ExecuteUnit.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
-#include "resources/win32/ImageResource.h"
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
+#include "resources/win32/ImageResource.h"
 #include "ui/Main.h"
 
 namespace {
@@ -64,7 +64,7 @@ void Print(const char* What, TFigures Figures) {
 
 std::unique_ptr<THookItem> TextItem(int Number) {
   auto item = std::make_unique<THookItem>();
-  item->m_Command.m_Type = 3;
+  item->m_Command.m_Type = TCommandKind::Text;
   item->m_Hotkey = 0x200000 | ((0x70 + Number % 12) << 12) | (0x3B + Number % 12);
   return item;
 }

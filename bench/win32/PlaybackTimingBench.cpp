@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "model/ProfileDefines.h"
 #include "platform/win32/Win32Platform.h"
 
@@ -69,8 +69,8 @@ double Percentile(std::vector<long>& values, double p) {
 
 std::unique_ptr<THookItem> Playback() {
   auto item = std::make_unique<THookItem>();
-  item->m_Command.m_Type = 4;
-  item->m_Mode = 2;
+  item->m_Command.m_Type = TCommandKind::Playback;
+  item->m_Mode = TSendMode::WindowMessages;
   item->m_Command.m_Input = std::make_unique<TCommandInput>();
   for (int i = 0; i < EventCount; ++i) {
     TInputData event{};

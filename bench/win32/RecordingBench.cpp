@@ -15,20 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/win32/Win32InputEngine.h"
 #include "controls/RowPaint.h"
-#include "engine/ExecuteUnit.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
+#include "engine/win32/Win32InputEngine.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/Settings.h"
 #include "model/VirtualKeyUtils.h"
+#include "persistence/SettingsFile.h"
 #include "platform/win32/Win32Platform.h"
-#include "ui/RecordingWindow.h"
-#include "resources/win32/ImageResource.h"
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
+#include "resources/win32/ImageResource.h"
 #include "ui/ItemEvents.h"
+#include "ui/RecordingWindow.h"
 
 namespace {
 

@@ -49,8 +49,6 @@ TShortcutInput::TShortcutInput(TForm& Form, const TShortcutInputArgs& Args)
   ImmAssociateContextEx(Handle(), nullptr, 0);
 }
 
-TShortcutInput::~TShortcutInput() { StopCapture(); }
-
 void TShortcutInput::CaptureHotkeys(THookDispatcher& Dispatcher, TPlatform& Platform) {
   FCapture.emplace(TCapture{Dispatcher, Platform});
 }
@@ -78,19 +76,15 @@ void TShortcutInput::Command(WORD Code) {
 
 void TShortcutInput::Enter() {
   FEntered = true;
-  if (FCapture) StartHotkeyRecorder(FCapture->Dispatcher, FCapture->Platform, *this);
+  if (FCapture) FRecorder = std::make_unique<TKeyUtilRecorder>(FCapture->Dispatcher, FCapture->Platform, *this);
   if (OnEnter) OnEnter();
 }
 
 void TShortcutInput::Exit() {
   FEntered = false;
-  StopCapture();
+  // Should another input have attached its recorder meanwhile, this one detaches nothing.
+  FRecorder.reset();
   if (OnExit) OnExit();
-}
-
-void TShortcutInput::StopCapture() {
-  // Another input may have started its own recorder already: only this one's stops.
-  if (FCapture) StopHotkeyRecorderOf(FCapture->Dispatcher, *this);
 }
 
 bool TShortcutInput::FocusLeavesControl() const {

@@ -1,5 +1,7 @@
 #include "engine/Dispatcher.h"
 
+#include <utility>
+
 #include "engine/ProfileManager.h"
 #include "model/HotkeyCode.h"
 #include "model/InternalError.h"
@@ -12,14 +14,6 @@ namespace {
 constexpr uint32_t KeyInjected = 0x10;
 constexpr uint32_t KeyReleased = 0x80;
 constexpr uint32_t MouseInjected = 0x01;
-
-constexpr uint32_t KindShortcut = 5;
-constexpr uint32_t KindBlock = 8;
-
-// Prevent types (see TPreventKeyList).
-constexpr uint32_t PreventRelease = 1;
-constexpr uint32_t PreventWhileHeld = 2;
-constexpr uint32_t PreventAll = 3;
 
 enum class TMouseEventKind { Move, Press, Release };
 
@@ -36,26 +30,62 @@ TMouseEventKind ClassifyMouseMessage(std::uintptr_t message) {
   }
 }
 
-// What the rest of a fired keyboard trigger does, by the item's repeat option; 0 for a
-// repeat value outside the three (no slot is set then).
-uint32_t PreventTypeOf(int32_t repeat) {
+// What the rest of a fired keyboard trigger meets, by the item's repeat option.
+TKeyBlock KeyBlockAfter(TRepeat repeat) {
   switch (repeat) {
-    case 0: return PreventRelease;
-    case 1: return PreventWhileHeld;
-    case 2: return PreventAll;
-    default: return 0;
+    case TRepeat::Once: return TKeyBlock::Release;
+    case TRepeat::WhileHeld: return TKeyBlock::WhileHeld;
+    case TRepeat::UntilPressedAgain: return TKeyBlock::All;
   }
+  return TKeyBlock::None;
 }
 
 }  // namespace
 
+TRecorderAttachment::TRecorderAttachment(TRecorderAttachment&& other) noexcept
+    : m_Dispatcher(std::exchange(other.m_Dispatcher, nullptr)), m_Recorder(std::exchange(other.m_Recorder, nullptr)) {}
+
+TRecorderAttachment& TRecorderAttachment::operator=(TRecorderAttachment&& other) noexcept {
+  if (this != &other) {
+    Detach();
+    m_Dispatcher = std::exchange(other.m_Dispatcher, nullptr);
+    m_Recorder = std::exchange(other.m_Recorder, nullptr);
+  }
+  return *this;
+}
+
+void TRecorderAttachment::Detach() {
+  if (m_Dispatcher != nullptr) m_Dispatcher->Detach(m_Recorder);
+  m_Dispatcher = nullptr;
+  m_Recorder = nullptr;
+}
+
 THookDispatcher::THookDispatcher(TPlatform& platform, TProfileResolver& resolver, THookTaskList& tasks)
     : m_Platform(platform), m_Resolver(resolver), m_Tasks(tasks), m_OwnProcessId(platform.CurrentProcessId()) {}
 
-void THookDispatcher::ClearAll() {
-  m_Tasks.Clear();
+TRecorderAttachment THookDispatcher::AttachKeyRecorder(TKeyRecorderHook& recorder) {
+  m_KeyRecorder = &recorder;
+  return TRecorderAttachment(*this, static_cast<const void*>(m_KeyRecorder));
+}
+
+TRecorderAttachment THookDispatcher::AttachEventRecorder(TEventRecorderHook& recorder) {
+  m_EventRecorder = &recorder;
+  return TRecorderAttachment(*this, static_cast<const void*>(m_EventRecorder));
+}
+
+void THookDispatcher::Detach(const void* recorder) {
+  if (static_cast<const void*>(m_KeyRecorder) == recorder) m_KeyRecorder = nullptr;
+  if (static_cast<const void*>(m_EventRecorder) == recorder) m_EventRecorder = nullptr;
+}
+
+void THookDispatcher::ClearBlocks() {
   m_PreventKeys.Clear();
   m_PreventMouses.Clear();
+}
+
+void THookDispatcher::ClearAll() {
+  m_Tasks.Clear();
+  ClearBlocks();
 }
 
 bool THookDispatcher::CannotFire(bool pressOfTrigger, TKeyUtil code) {
@@ -72,11 +102,41 @@ void THookDispatcher::OnHooksReinstalled() {
 }
 
 void THookDispatcher::RunItem(uint32_t processId, const THookItem& item) {
-  if (static_cast<uint32_t>(item.m_Command.m_Type) == KindShortcut) {
+  if (item.m_Command.m_Type == TCommandKind::Shortcut) {
     if (item.m_Command.m_ShortCut) RunShortcut(m_Platform, *item.m_Command.m_ShortCut);
     return;
   }
   m_Tasks.StartTask(processId, item);
+}
+
+THookDispatcher::TTriggerOutcome THookDispatcher::DispatchTrigger(const TTriggerEvent& event) {
+  if (CannotFire(event.Press, event.Code)) return {};
+
+  const uint32_t pid = m_Resolver.GetForegroundProcessId();
+  if (pid == 0) return {};
+  if (pid == m_OwnProcessId) {
+    ClearAll();
+    return {};
+  }
+  if (!event.Press) {
+    m_Tasks.OnKeyUp(pid);
+    return {};
+  }
+
+  const THookItem* item = m_Resolver.FindHookItem(pid, event.Code);
+  if (item == nullptr || !item->m_Enabled) {
+    // A key press that fires nothing ends what repeats while held; a button press does not.
+    if (event.Key) m_Tasks.OnKeyUp(pid);
+    return {};
+  }
+  // From here on the trigger is swallowed, whatever the item does.
+  m_Tasks.Modifiers().MaskAltAndWindowsTap(m_Platform);
+  if (const TKeyBlock refused = m_Tasks.OnKeyDown(pid, *item); refused != TKeyBlock::None) {
+    return {THookDecision::Swallow, refused};
+  }
+  if (item->m_Command.m_Type == TCommandKind::Block) return {THookDecision::Swallow, TKeyBlock::WhileHeld};
+  RunItem(pid, *item);
+  return {THookDecision::Swallow, KeyBlockAfter(item->m_Repeat)};
 }
 
 THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEvent& event) {
@@ -104,45 +164,24 @@ THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event) {
     return THookDecision::Swallow;
   }
   if (m_EventRecorder != nullptr) {
-    return m_EventRecorder->OnKeyEvent(event) ? THookDecision::Swallow : THookDecision::PassOn;
+    switch (m_EventRecorder->OnKeyEvent(event)) {
+      case TRecorderVerdict::PassOn:
+        return THookDecision::PassOn;
+      case TRecorderVerdict::SwallowKey:
+        m_PreventKeys.AddKey(event.scanCode, TKeyBlock::All);
+        return THookDecision::Swallow;
+      case TRecorderVerdict::Swallow:
+        return THookDecision::Swallow;
+    }
   }
 
   // Shift, Ctrl and Alt are never triggers on their own, but pressing one ends what
   // repeats while held.
   const bool modifier = IsModifierKey(event.vkCode) && !IsLoneWindowsKeyPress(event);
-  const bool pressOfTrigger = !release && !modifier;
-  const TKeyUtil hotkey = pressOfTrigger ? TriggerCode(event) : TKeyUtil();
-  if (CannotFire(pressOfTrigger, hotkey)) return THookDecision::PassOn;
-
-  const uint32_t pid = m_Resolver.GetForegroundProcessId();
-  if (pid == 0) return THookDecision::PassOn;
-  if (pid == m_OwnProcessId) {
-    ClearAll();
-    return THookDecision::PassOn;
-  }
-  if (!pressOfTrigger) {
-    m_Tasks.OnKeyUp(pid);
-    return THookDecision::PassOn;
-  }
-
-  const THookItem* item = m_Resolver.FindHookItem(pid, hotkey);
-  if (item == nullptr || !item->m_Enabled) {
-    m_Tasks.OnKeyUp(pid);
-    return THookDecision::PassOn;
-  }
-  // From here on the trigger is swallowed, whatever the item does.
-  m_Tasks.Modifiers().MaskAltAndWindowsTap(m_Platform);
-  if (const int32_t refused = m_Tasks.OnKeyDown(pid, *item); refused != 0) {
-    m_PreventKeys.AddKey(event.scanCode, static_cast<uint32_t>(refused));
-    return THookDecision::Swallow;
-  }
-  if (static_cast<uint32_t>(item->m_Command.m_Type) == KindBlock) {
-    m_PreventKeys.AddKey(event.scanCode, PreventWhileHeld);
-    return THookDecision::Swallow;
-  }
-  RunItem(pid, *item);
-  if (const uint32_t type = PreventTypeOf(item->m_Repeat); type != 0) m_PreventKeys.AddKey(event.scanCode, type);
-  return THookDecision::Swallow;
+  const bool press = !release && !modifier;
+  const TTriggerOutcome outcome = DispatchTrigger({press, press ? TriggerCode(event) : TKeyUtil(), true});
+  if (outcome.Block != TKeyBlock::None) m_PreventKeys.AddKey(event.scanCode, outcome.Block);
+  return outcome.Decision;
 }
 
 THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, const TMouseHookEvent& event) {
@@ -166,29 +205,13 @@ THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, c
   }
 
   const bool press = kind == TMouseEventKind::Press;
-  const TKeyUtil button = press ? TKeyUtil::Create(message, event) : TKeyUtil();
-  if (CannotFire(press, button)) return THookDecision::PassOn;
+  const TTriggerOutcome outcome = DispatchTrigger({press, press ? TKeyUtil::Create(message, event) : TKeyUtil(), false});
+  // A fired or refused button trigger swallows that button's release, whatever the item's
+  // repeat option.
+  if (outcome.Decision == THookDecision::Swallow) m_PreventMouses.AddMessage(msg);
+  return outcome.Decision;
+}
 
-  const uint32_t pid = m_Resolver.GetForegroundProcessId();
-  if (pid == 0) return THookDecision::PassOn;
-  if (pid == m_OwnProcessId) {
-    ClearAll();
-    return THookDecision::PassOn;
-  }
-  if (!press) {
-    m_Tasks.OnKeyUp(pid);
-    return THookDecision::PassOn;
-  }
-
-  const THookItem* item = m_Resolver.FindHookItem(pid, button);
-  if (item == nullptr || !item->m_Enabled) return THookDecision::PassOn;
-  // From here on the trigger is swallowed, whatever the item does.
-  m_Tasks.Modifiers().MaskAltAndWindowsTap(m_Platform);
-  if (m_Tasks.OnKeyDown(pid, *item) != 0) {
-    m_PreventMouses.AddMessage(msg);
-    return THookDecision::Swallow;
-  }
-  if (static_cast<uint32_t>(item->m_Command.m_Type) != KindBlock) RunItem(pid, *item);
-  m_PreventMouses.AddMessage(msg);
-  return THookDecision::Swallow;
+void RunShortcut(TPlatform& platform, const TCommandShortcut& Shortcut) {
+  platform.OpenShortcut(Shortcut.m_Application, Shortcut.m_Directory);
 }

@@ -6,25 +6,30 @@
 // the trigger.
 //
 // The Win32 hook procedures only convert the system's records, call in here, and pass the
-// event on (CallNextHookEx) when told to. Everything runs on the main thread, inside the
-// system's call of the hook: an event that fires nothing allocates nothing, does no I/O
-// and never waits; a fired one-shot item is synthesized and sent within the call.
+// event on (CallNextHookEx) when told to. Each of the two entry points normalises its
+// event (injected input, recorders, the block lists) and hands a possible trigger to one
+// shared path. Everything runs on the thread of the hooks, inside the system's call of the
+// hook: an event that fires nothing allocates nothing, does no I/O and never waits; a
+// fired one-shot item is synthesized and sent within the call.
 #include <cstdint>
 
-#include "engine/ExecuteUnit.h"
+#include "engine/KeyBlocks.h"
+#include "engine/TaskList.h"
 #include "model/HotkeyCode.h"
+#include "model/Kinds.h"
 #include "platform/InputRecords.h"
 
 class TPlatform;
 class TProfileResolver;
+struct TCommandShortcut;
 
 enum class THookDecision {
   PassOn,   // hand the event to the next hook, and on to the program in front
   Swallow,  // the event ends here
 };
 
-// The hotkey recorder as the dispatcher sees it: while one exists it takes every keyboard
-// event, which is then swallowed, and no mouse event is dispatched.
+// The hotkey recorder as the dispatcher sees it: while one is attached it takes every
+// keyboard event, which is then swallowed, and no mouse event is dispatched.
 class TKeyRecorderHook {
 public:
   virtual void OnKeyEvent(const TKeyboardHookEvent& event) = 0;
@@ -33,16 +38,48 @@ protected:
   ~TKeyRecorderHook() = default;
 };
 
-// The event recorder: sees every keyboard and mouse event while it exists; it decides
-// which keyboard events are swallowed, mouse events are always passed on.
+// What the event recorder makes of a keyboard event.
+enum class TRecorderVerdict {
+  PassOn,
+  Swallow,
+  // Swallow it, and the rest of this key's presses and its release (the record hotkey).
+  SwallowKey,
+};
+
+// The event recorder: sees every keyboard and mouse event while it is attached; it decides
+// which keyboard events are swallowed, mouse events are always passed on. It may detach
+// itself (end the recording) while it handles an event.
 class TEventRecorderHook {
 public:
-  // True: swallow the event.
-  virtual bool OnKeyEvent(const TKeyboardHookEvent& event) = 0;
+  virtual TRecorderVerdict OnKeyEvent(const TKeyboardHookEvent& event) = 0;
   virtual void OnMouseEvent(std::uintptr_t message, const TMouseHookEvent& event) = 0;
 
 protected:
   ~TEventRecorderHook() = default;
+};
+
+class THookDispatcher;
+
+// A recorder's place at the dispatcher: the recorder is attached while this lives.
+class TRecorderAttachment {
+public:
+  TRecorderAttachment() = default;
+  TRecorderAttachment(TRecorderAttachment&& other) noexcept;
+  TRecorderAttachment& operator=(TRecorderAttachment&& other) noexcept;
+  TRecorderAttachment(const TRecorderAttachment&) = delete;
+  TRecorderAttachment& operator=(const TRecorderAttachment&) = delete;
+  ~TRecorderAttachment() { Detach(); }
+
+  // Withdraws the recorder now; repeatable.
+  void Detach();
+
+private:
+  friend class THookDispatcher;
+  TRecorderAttachment(THookDispatcher& dispatcher, const void* recorder)
+      : m_Dispatcher(&dispatcher), m_Recorder(recorder) {}
+
+  THookDispatcher* m_Dispatcher = nullptr;
+  const void* m_Recorder = nullptr;  // identity only
 };
 
 class THookDispatcher {
@@ -64,22 +101,42 @@ public:
   // states are read from the keyboard.
   void OnHooksReinstalled();
 
-  TPreventKeyList& KeyBlocks() { return m_PreventKeys; }
-  TPreventMouseList& MouseBlocks() { return m_PreventMouses; }
+  // A recorder takes the events while its attachment lives. Attaching another recorder of
+  // the same kind replaces it (its attachment then detaches nothing).
+  [[nodiscard]] TRecorderAttachment AttachKeyRecorder(TKeyRecorderHook& recorder);
+  [[nodiscard]] TRecorderAttachment AttachEventRecorder(TEventRecorderHook& recorder);
+  bool HasKeyRecorder() const { return m_KeyRecorder != nullptr; }
+  bool HasEventRecorder() const { return m_EventRecorder != nullptr; }
+
+  const TPreventKeyList& KeyBlocks() const { return m_PreventKeys; }
+  // Forgets every block, as when the program's own window comes to the front.
+  void ClearBlocks();
   uint32_t OwnProcessId() const { return m_OwnProcessId; }
 
-  // Set by the recorders while they run (not owned); null otherwise.
-  TKeyRecorderHook* m_KeyRecorder = nullptr;
-  TEventRecorderHook* m_EventRecorder = nullptr;
   // Off: an event that cannot fire anything, with nothing running and nothing blocked, is
   // passed on without asking the system for the foreground, as the full path would decide.
   // On: every event takes the full path, to compare the two.
   bool m_AlwaysAskTheSystem = false;
 
 private:
+  // A key press or release, or a button press or release, once its own rules are done.
+  struct TTriggerEvent {
+    bool Press;    // the press of a key or button that may be a trigger
+    TKeyUtil Code; // its trigger code; empty unless Press
+    bool Key;      // from the keyboard
+  };
+  // What the shared path decided, and the block the rest of the key or button meets.
+  struct TTriggerOutcome {
+    THookDecision Decision = THookDecision::PassOn;
+    TKeyBlock Block = TKeyBlock::None;
+  };
+
   // Everything after the key states are updated; the decision then tells which keys the
   // system holds.
   THookDecision DispatchKey(const TKeyboardHookEvent& event);
+  // The path both hooks share: finds the item the trigger names and starts, refuses or
+  // only blocks it; ends what repeats while held on any other event.
+  TTriggerOutcome DispatchTrigger(const TTriggerEvent& event);
   // True when the full path could only pass the event on and change nothing: no task runs,
   // nothing is blocked, and the event is a release, a modifier, or a key or button whose
   // code is the trigger of no item in any profile.
@@ -91,11 +148,20 @@ private:
   // Starts the item's command: opens a shortcut, or builds its task and delivers it now
   // (one-shot) or hands it to the task list.
   void RunItem(uint32_t processId, const THookItem& item);
+  friend class TRecorderAttachment;
+  // Withdraws the recorder unless another one has taken its place meanwhile.
+  void Detach(const void* recorder);
 
   TPlatform& m_Platform;
   TProfileResolver& m_Resolver;
   THookTaskList& m_Tasks;
   TPreventKeyList m_PreventKeys;
   TPreventMouseList m_PreventMouses;
+  TKeyRecorderHook* m_KeyRecorder = nullptr;
+  TEventRecorderHook* m_EventRecorder = nullptr;
   uint32_t m_OwnProcessId;
 };
+
+// Opens a shortcut command's target: ShellExecute with the default verb, no parameters,
+// its working folder and SW_SHOW. Failures are not reported.
+void RunShortcut(TPlatform& platform, const TCommandShortcut& Shortcut);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "forms/MessageBox.h"
-#include "platform/win32/WideText.h"
 #include "platform/FileSystem.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

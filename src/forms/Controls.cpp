@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
-#include "platform/win32/WideText.h"
 #include "forms/Barrier.h"
 #include "forms/Dpi.h"
 #include "forms/FormStyle.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/win32/WideText.h"
 #include "forms/Barrier.h"
 #include "forms/Controls.h"
 #include "forms/Dpi.h"
 #include "forms/Fonts.h"
 #include "forms/FormStyle.h"
 #include "forms/UiThread.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/win32/WideText.h"
 #include "forms/Dpi.h"
 #include "forms/FormStyle.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

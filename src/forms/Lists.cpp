@@ -1,7 +1,7 @@
 #include "forms/Lists.h"
 
-#include "platform/win32/WideText.h"
 #include "forms/FormStyle.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

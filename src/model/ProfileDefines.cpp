@@ -78,8 +78,7 @@ void TCommandInput::CopyTo(TCommandInput& Dest) const {
 // ---- THookItem ----
 
 void THookItem::ReleaseAll() {
-  if (m_Command.m_Type < 0 || m_Command.m_Type > 8) throw EInternalError();
-  if (m_Command.m_Type == 8) return;
+  if (m_Command.m_Type == TCommandKind::Block) return;
   m_Command.m_Data = 0;
   m_Command.m_Input.reset();
   m_Command.m_Text.reset();
@@ -88,21 +87,20 @@ void THookItem::ReleaseAll() {
 
 bool THookItem::HasAdvanced() const {
   switch (m_Command.m_Type) {
-    case 0:  // single key
-    case 2:  // mouse function
-      return m_Repeat != 0;
-    case 1:  // multi-key
-    case 3:  // text
-    case 4:  // playback
+    case TCommandKind::SingleKey:
+    case TCommandKind::MouseFunction:
+      return m_Repeat != TRepeat::Once;
+    case TCommandKind::KeySequence:
+    case TCommandKind::Text:
+    case TCommandKind::Playback:
       return true;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
+    case TCommandKind::Shortcut:
+    case TCommandKind::HotkeyFunction:
+    case TCommandKind::MediaFunction:
+    case TCommandKind::Block:
       return false;
-    default:
-      throw EInternalError();
   }
+  throw EInternalError();
 }
 
 // ---- Generation ----

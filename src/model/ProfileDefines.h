@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "model/InputData.h"
 #include "model/HotkeyCode.h"
+#include "model/InputData.h"
+#include "model/Kinds.h"
 
 struct TGUID {
   uint32_t Data1 = 0;
@@ -107,19 +108,10 @@ struct TCommandShortcut {
   std::u16string m_Directory;
 };
 
-// What an item does. m_Type selects the kind and with it the one payload field in use:
-//   0 single key        m_Data: the TKeyUtil code to send
-//   1 multi-key         m_Input
-//   2 mouse function    m_Data: function 0-9
-//   3 text              m_Text
-//   4 playback          m_Input
-//   5 shortcut          m_ShortCut
-//   6 hotkey function   m_Data: function 0-13
-//   7 media function    m_Data: function 0-11
-//   8 block             nothing
-// The other fields stay 0 / empty.
+// What an item does. m_Type selects the kind and with it the one payload field in use
+// (see TCommandKind); the other fields stay 0 / empty.
 struct TCommand {
-  int32_t m_Type = 0;
+  TCommandKind m_Type = TCommandKind::SingleKey;
   std::uintptr_t m_Data = 0;
   std::unique_ptr<TCommandInput> m_Input;
   std::unique_ptr<TCommandText> m_Text;
@@ -131,18 +123,17 @@ public:
   int32_t m_Index = 0;    // position in its item list, kept by the list
   std::u16string m_Name;  // empty: the name is derived from the command
   bool m_Enabled = true;  // a disabled item matches its trigger but does nothing
-  int32_t m_Repeat = 0;   // 0 once, 1 while held, 2 until pressed again
+  TRepeat m_Repeat = TRepeat::Once;
   int32_t m_Delay = 500;  // ms between repetitions
   TTrigger m_Hotkey;      // the trigger
   TCommand m_Command;
-  int32_t m_Mode = 0;     // send mode: 0 input queue, 1 input queue whatever is in front, 2 window messages
+  TSendMode m_Mode = TSendMode::InputQueue;
 
   // Clears the command's payload before the editor writes a new command, freeing the
-  // owned object. A block command (kind 8) has none and is left as it is. Throws
-  // EInternalError for a kind outside 0-8.
+  // owned object. A block command has none and is left as it is.
   void ReleaseAll();
   // Whether the send mode means anything for this item, i.e. whether the user is offered
-  // the choice. Throws EInternalError for a kind outside 0-8.
+  // the choice.
   bool HasAdvanced() const;
 };
 

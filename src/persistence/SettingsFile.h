@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "model/Settings.h"
 #include "persistence/ReadRetry.h"
 #include "persistence/UnreadableFile.h"
 #include "persistence/XMLNode.h"
-#include "model/Settings.h"
 #include "platform/FileSystem.h"
 
 inline constexpr std::string_view ConfigureFileName = "Configures.xml";

@@ -10,7 +10,7 @@ constexpr uint8_t Digit(unsigned Value) { return Value == 0 ? '0' : static_cast<
 constexpr std::size_t CharsPerRecord = 2 * sizeof(TInputData);
 static_assert(sizeof(TInputData) == 11, "the file stores the packed 11-byte record");
 
-bool HasInputs(int32_t Kind) { return Kind == 1 || Kind == 4; }
+bool HasInputs(TCommandKind Kind) { return Kind == TCommandKind::KeySequence || Kind == TCommandKind::Playback; }
 
 // The records the text form holds: FCount, within what the list has.
 std::size_t EncodedRecords(const TCommandInput& Input) {
@@ -66,23 +66,33 @@ void ReadInputs(const TXMLInputsType& View, TCommandInput& Input) {
                           offset);
 }
 
+// The value a number of the file stands for; a number outside the set is refused.
+template <typename TKind>
+TKind Known(std::optional<TKind> (*FromFile)(int32_t), int32_t Number, const TXMLCommandType& View,
+            const char* Element) {
+  if (const std::optional<TKind> value = FromFile(Number)) return *value;
+  const pugi::xml_node node = View.Node().child(Element);
+  throw EXMLDocumentError(std::string(Element) + ": " + std::to_string(Number) + " is not a value Tapwell knows",
+                          node ? node.offset_debug() : View.Node().offset_debug());
+}
+
 std::unique_ptr<THookItem> ReadItem(const TXMLCommandType& View) {
   auto item = std::make_unique<THookItem>();
   item->m_Name = View.Name();
   item->m_Enabled = View.Enable();
-  item->m_Repeat = View.RepeatType();
+  item->m_Repeat = Known(RepeatFromFile, View.RepeatType(), View, "RepeatType");
   item->m_Delay = View.RepeatDelay();
   item->m_Hotkey = TKeyUtil(View.Hotkey());
-  item->m_Mode = View.Mode();
+  item->m_Mode = Known(SendModeFromFile, View.Mode(), View, "Mode");
   TCommand& command = item->m_Command;
-  command.m_Type = View.CommandType();
+  command.m_Type = Known(CommandKindFromFile, View.CommandType(), View, "CommandType");
   switch (command.m_Type) {
-    case 1:
-    case 4:
+    case TCommandKind::KeySequence:
+    case TCommandKind::Playback:
       command.m_Input = std::make_unique<TCommandInput>();
       ReadInputs(View.Inputs(), *command.m_Input);
       break;
-    case 3: {
+    case TCommandKind::Text: {
       command.m_Text = std::make_unique<TCommandText>();
       const TXMLTextType text = View.Text();
       command.m_Text->m_DelayChar = text.DelayChar();
@@ -90,7 +100,7 @@ std::unique_ptr<THookItem> ReadItem(const TXMLCommandType& View) {
       command.m_Text->m_Text = text.Text();
       break;
     }
-    case 5: {
+    case TCommandKind::Shortcut: {
       command.m_ShortCut = std::make_unique<TCommandShortcut>();
       const TXMLShortCutType shortCut = View.ShortCut();
       command.m_ShortCut->m_Application = shortCut.Application();
@@ -127,16 +137,16 @@ void WriteItem(const THookItem& Item, TXMLWriter& Writer) {
   Writer.Open("Command");
   Writer.Element("Name", Item.m_Name);
   Writer.Element("Enable", Item.m_Enabled);
-  Writer.Element("RepeatType", Item.m_Repeat);
+  Writer.Element("RepeatType", FileValue(Item.m_Repeat));
   Writer.Element("RepeatDelay", Item.m_Delay);
   Writer.Element("Hotkey", Item.m_Hotkey.Value());
-  Writer.Element("Mode", Item.m_Mode);
+  Writer.Element("Mode", FileValue(Item.m_Mode));
   const TCommand& command = Item.m_Command;
-  Writer.Element("CommandType", command.m_Type);
+  Writer.Element("CommandType", FileValue(command.m_Type));
   // A kind whose payload object is missing writes the empty payload, as it reads back.
   if (HasInputs(command.m_Type)) {
     WriteInputs(command.m_Input.get(), Writer);
-  } else if (command.m_Type == 3) {
+  } else if (command.m_Type == TCommandKind::Text) {
     const TCommandText empty{false, 0, {}};
     const TCommandText& payload = command.m_Text ? *command.m_Text : empty;
     Writer.Open("Text");
@@ -144,7 +154,7 @@ void WriteItem(const THookItem& Item, TXMLWriter& Writer) {
     Writer.Element("Delay", payload.m_Delay);
     Writer.Element("Text", payload.m_Text);
     Writer.Close("Text");
-  } else if (command.m_Type == 5) {
+  } else if (command.m_Type == TCommandKind::Shortcut) {
     Writer.Open("ShortCut");
     Writer.Element("Application", command.m_ShortCut ? command.m_ShortCut->m_Application : std::u16string());
     Writer.Element("Directory", command.m_ShortCut ? command.m_ShortCut->m_Directory : std::u16string());

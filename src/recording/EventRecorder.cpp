@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "persistence/SettingsFile.h"
+#include "model/Settings.h"
 
 namespace {
 
@@ -15,15 +15,10 @@ constexpr uint8_t RecordReleased = 0x02;
 constexpr std::uintptr_t MsgMouseMove = 0x200;
 constexpr uint8_t MouseRecordType = 1;
 
-// The hotkey's repeats and its release are swallowed, up to and including the release.
-constexpr uint32_t PreventAll = 3;
-
 // Squared distances from the last recorded position beyond which the pointer counts as
 // moved: sparse for plain movement, close for the position of a click.
 constexpr int32_t MoveThreshold = 10;
 constexpr int32_t ButtonThreshold = 2;
-
-std::unique_ptr<TEventRecorder> EventRecorder;
 
 TInputData MouseRecord(const TPoint& Point) {
   TInputData input{};
@@ -51,7 +46,11 @@ uint32_t TrackRecordFlags(uint32_t Options) {
 
 TEventRecorder::TEventRecorder(TEventRecorderSink& frm, uint32_t Flag, int32_t Status, TKeyUtil RecordHotkey,
                                THookDispatcher& Dispatcher)
-    : m_frmItem(frm), m_Dispatcher(Dispatcher), m_RecordHotkey(RecordHotkey), m_Flag(Flag), m_Status(Status) {}
+    : m_frmItem(frm),
+      m_RecordHotkey(RecordHotkey),
+      m_Flag(Flag),
+      m_Status(Status),
+      m_Attachment(Dispatcher.AttachEventRecorder(*this)) {}
 
 TEventRecorder::~TEventRecorder() {
   if (m_Destroyed != nullptr) *m_Destroyed = true;
@@ -63,7 +62,8 @@ uint32_t TEventRecorder::TimeOf(uint32_t Time) {
   return Time - m_StartTime;
 }
 
-bool TEventRecorder::Send(const TInputData& Input) {
+template <typename TCall>
+bool TEventRecorder::CallSink(TCall&& Call) {
   // Watches the sink's call. Watches nest: a sink that pumps messages (a message box when
   // its buffer is full) lets the hooks, and so this recorder, run again inside the call;
   // a destruction seen inside is passed on to the call around it.
@@ -80,8 +80,12 @@ bool TEventRecorder::Send(const TInputData& Input) {
     }
   } watch{this, m_Destroyed};
   m_Destroyed = &watch.destroyed;
-  m_frmItem.OnInputEvent(Input);
+  Call();
   return !watch.destroyed;
+}
+
+bool TEventRecorder::Send(const TInputData& Input) {
+  return CallSink([&] { m_frmItem.OnInputEvent(Input); });
 }
 
 bool TEventRecorder::PositionStep(const TPoint& Point, uint32_t Time, int32_t Threshold) {
@@ -96,7 +100,7 @@ bool TEventRecorder::PositionStep(const TPoint& Point, uint32_t Time, int32_t Th
   return Send(input);
 }
 
-bool TEventRecorder::OnKeyEvent(const TKeyboardHookEvent& l) {
+TRecorderVerdict TEventRecorder::OnKeyEvent(const TKeyboardHookEvent& l) {
   const bool released = (l.flags & KeyReleased) != 0;
   if (released) {
     m_LastScanKey = 0;
@@ -104,27 +108,24 @@ bool TEventRecorder::OnKeyEvent(const TKeyboardHookEvent& l) {
   } else {
     // A held modifier repeats its press: only the first one counts. Other keys' repeats
     // are typed, so they are recorded like presses.
-    if (l.scanCode == m_LastScanKey && IsModifierKey(m_LastVirtualKey)) return false;
+    if (l.scanCode == m_LastScanKey && IsModifierKey(m_LastVirtualKey)) return TRecorderVerdict::PassOn;
     m_LastScanKey = l.scanCode;
     m_LastVirtualKey = l.vkCode;
   }
 
   if (m_Status != RecordingNow && !released && TriggerCode(l) == m_RecordHotkey) {
     // The press belongs to the recording, and so do its repeats and its release.
-    m_Dispatcher.KeyBlocks().AddKey(l.scanCode, PreventAll);
     if (m_Status == WaitingForHotkey) {
       m_Status = RecordingUntilHotkey;
       m_frmItem.OnInputEventStart();
-    } else {
-      // The sink may end the recording itself when told; this recorder is gone after
-      // either call.
-      THookDispatcher& dispatcher = m_Dispatcher;
-      m_frmItem.OnInputEventStop();
-      StopEventRecorder(dispatcher);
+    } else if (CallSink([this] { m_frmItem.OnInputEventStop(); })) {
+      // The sink may destroy this recorder when told; if it did not, the recording is
+      // over all the same.
+      m_Attachment.Detach();
     }
-    return true;
+    return TRecorderVerdict::SwallowKey;
   }
-  if (m_Status == WaitingForHotkey) return false;
+  if (m_Status == WaitingForHotkey) return TRecorderVerdict::PassOn;
 
   const bool swallow = (m_Flag & RecordFlagHookWindow) != 0;
   if ((m_Flag & RecordFlagKeys) != 0) {
@@ -137,10 +138,11 @@ bool TEventRecorder::OnKeyEvent(const TKeyboardHookEvent& l) {
     // A sink whose buffer is full ends the recording with this key. It is the last key of
     // the recording, so it is swallowed as the ones before it were; there is no window
     // left to bring back.
-    if (!Send(input)) return swallow;
+    if (!Send(input)) return swallow ? TRecorderVerdict::Swallow : TRecorderVerdict::PassOn;
   }
-  if (swallow) m_frmItem.PreventInputWindow();
-  return swallow;
+  if (!swallow) return TRecorderVerdict::PassOn;
+  m_frmItem.PreventInputWindow();
+  return TRecorderVerdict::Swallow;
 }
 
 void TEventRecorder::OnMouseEvent(std::uintptr_t w, const TMouseHookEvent& l) {
@@ -157,15 +159,4 @@ void TEventRecorder::OnMouseEvent(std::uintptr_t w, const TMouseHookEvent& l) {
   if (!PositionStep(l.pt, l.time, ButtonThreshold)) return;
   input.m_Time = TimeOf(l.time);
   Send(input);
-}
-
-void StartEventRecorder(THookDispatcher& Dispatcher, TEventRecorderSink& frm, uint32_t Flag, int32_t Status,
-                        TKeyUtil RecordHotkey) {
-  EventRecorder = std::make_unique<TEventRecorder>(frm, Flag, Status, RecordHotkey, Dispatcher);
-  Dispatcher.m_EventRecorder = EventRecorder.get();
-}
-
-void StopEventRecorder(THookDispatcher& Dispatcher) {
-  Dispatcher.m_EventRecorder = nullptr;
-  EventRecorder.reset();
 }

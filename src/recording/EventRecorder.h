@@ -9,19 +9,20 @@
 // the program's own playback is never recorded.
 #include <cstdint>
 
-#include "model/InputData.h"
 #include "engine/Dispatcher.h"
 #include "model/HotkeyCode.h"
+#include "model/InputData.h"
 
 // What the recorder fills: the item editor's recording.
 class TEventRecorderSink {
 public:
   // A record is ready; it is copied. The sink may end the recording from inside this
-  // call (StopEventRecorder), for instance when its buffer is full.
+  // call (destroy the recorder), for instance when its buffer is full.
   virtual void OnInputEvent(const TInputData& Input) = 0;
   // The record hotkey started a track recording.
   virtual void OnInputEventStart() = 0;
-  // The record hotkey ended a track recording: the recording is accepted.
+  // The record hotkey ended a track recording: the recording is accepted. The sink may
+  // destroy the recorder from inside this call; otherwise it takes no more events.
   virtual void OnInputEventStop() = 0;
   // A key was swallowed under RecordFlagHookWindow: the recording window wants the front back.
   virtual void PreventInputWindow() = 0;
@@ -50,16 +51,17 @@ uint32_t TrackRecordFlags(uint32_t Options);
 
 class TEventRecorder final : public TEventRecorderHook {
 public:
-  // The dispatcher's key block list takes the record hotkey's repeats and release. Sink,
-  // Dispatcher must outlive the recorder.
+  // Attached to the dispatcher (and so recording) from here until it is destroyed or the
+  // record hotkey ends a track. Sink and Dispatcher must outlive the recorder.
   TEventRecorder(TEventRecorderSink& frm, uint32_t Flag, int32_t Status, TKeyUtil RecordHotkey,
                  THookDispatcher& Dispatcher);
   TEventRecorder(const TEventRecorder&) = delete;
   TEventRecorder& operator=(const TEventRecorder&) = delete;
   ~TEventRecorder();
 
-  // True: swallow the event. KeyStates already includes it.
-  bool OnKeyEvent(const TKeyboardHookEvent& l) override;
+  // KeyStates already includes the event. The record hotkey is swallowed with its repeats
+  // and its release.
+  TRecorderVerdict OnKeyEvent(const TKeyboardHookEvent& l) override;
   // Mouse input is never swallowed. Throws EInternalError for a message without an event
   // code.
   void OnMouseEvent(std::uintptr_t w, const TMouseHookEvent& l) override;
@@ -70,6 +72,10 @@ public:
 private:
   // m_Time of a record made at hook time Time.
   uint32_t TimeOf(uint32_t Time);
+  // Calls the sink; false when the sink destroyed this recorder meanwhile, which the
+  // caller must not touch any more then.
+  template <typename TCall>
+  bool CallSink(TCall&& Call);
   // Hands a record to the sink. False when the sink ended the recording meanwhile: this
   // recorder is destroyed then, and the caller must not touch it any more.
   bool Send(const TInputData& Input);
@@ -78,7 +84,6 @@ private:
   bool PositionStep(const TPoint& Point, uint32_t Time, int32_t Threshold);
 
   TEventRecorderSink& m_frmItem;
-  THookDispatcher& m_Dispatcher;
   TKeyUtil m_RecordHotkey;
   uint32_t m_Flag;
   uint32_t m_StartTime = 0;
@@ -90,11 +95,5 @@ private:
   // While a record is with the sink, a flag of that call; the destructor sets it, so Send
   // learns that the sink destroyed this recorder.
   bool* m_Destroyed = nullptr;
+  TRecorderAttachment m_Attachment;  // last, so it detaches before the rest goes
 };
-
-// Creates the one recorder and publishes it to the dispatcher; a recorder that was still
-// running is replaced. Main thread only.
-void StartEventRecorder(THookDispatcher& Dispatcher, TEventRecorderSink& frm, uint32_t Flag, int32_t Status,
-                        TKeyUtil RecordHotkey);
-// Withdraws and destroys the recorder; does nothing when there is none.
-void StopEventRecorder(THookDispatcher& Dispatcher);

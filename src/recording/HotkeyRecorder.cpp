@@ -8,8 +8,6 @@ constexpr uint32_t KeyReleased = 0x80;
 // The key part and the virtual key of a code: everything but modifiers and the mouse flag.
 constexpr uint32_t KeyOfCode = KeyPartMask | VirtualKeyMask;
 
-std::unique_ptr<TKeyUtilRecorder> HotkeyRecorder;
-
 // Whether the main key of the control's code is still held down.
 bool MainKeyHeld(TKeyUtil code) {
   const uint32_t key = code.VirtualKey();
@@ -18,8 +16,8 @@ bool MainKeyHeld(TKeyUtil code) {
 
 }  // namespace
 
-TKeyUtilRecorder::TKeyUtilRecorder(TPlatform& Platform, THotkeyTarget& Control)
-    : m_Platform(Platform), m_Control(Control) {}
+TKeyUtilRecorder::TKeyUtilRecorder(THookDispatcher& Dispatcher, TPlatform& Platform, THotkeyTarget& Control)
+    : m_Platform(Platform), m_Control(Control), m_Attachment(Dispatcher.AttachKeyRecorder(*this)) {}
 
 void TKeyUtilRecorder::Store(TKeyUtil Code) {
   m_Control.StoreHotKey(Code);
@@ -50,18 +48,4 @@ void TKeyUtilRecorder::OnKeyEvent(const TKeyboardHookEvent& l) {
   } else {
     Store(TriggerCode(l));
   }
-}
-
-void StartHotkeyRecorder(THookDispatcher& Dispatcher, TPlatform& Platform, THotkeyTarget& Control) {
-  HotkeyRecorder = std::make_unique<TKeyUtilRecorder>(Platform, Control);
-  Dispatcher.m_KeyRecorder = HotkeyRecorder.get();
-}
-
-void StopHotkeyRecorder(THookDispatcher& Dispatcher) {
-  Dispatcher.m_KeyRecorder = nullptr;
-  HotkeyRecorder.reset();
-}
-
-void StopHotkeyRecorderOf(THookDispatcher& Dispatcher, const THotkeyTarget& Control) {
-  if (HotkeyRecorder && HotkeyRecorder->Fills(Control)) StopHotkeyRecorder(Dispatcher);
 }

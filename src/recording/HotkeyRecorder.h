@@ -3,7 +3,6 @@
 // focus. Running in the hook, it also captures combinations that Windows or other programs
 // would act on (Alt+Tab, the Windows key, media keys); the dispatcher swallows them.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "engine/Dispatcher.h"
@@ -25,12 +24,14 @@ protected:
 
 class TKeyUtilRecorder final : public TKeyRecorderHook {
 public:
-  // Both must outlive the recorder.
-  TKeyUtilRecorder(TPlatform& Platform, THotkeyTarget& Control);
+  // Takes every keyboard event of the dispatcher from here until it is destroyed. All
+  // three must outlive the recorder.
+  TKeyUtilRecorder(THookDispatcher& Dispatcher, TPlatform& Platform, THotkeyTarget& Control);
+  TKeyUtilRecorder(const TKeyUtilRecorder&) = delete;
+  TKeyUtilRecorder& operator=(const TKeyUtilRecorder&) = delete;
 
   // One keyboard event; KeyStates already includes it.
   void OnKeyEvent(const TKeyboardHookEvent& l) override;
-  bool Fills(const THotkeyTarget& Control) const { return &m_Control == &Control; }
 
 private:
   void Store(TKeyUtil Code);
@@ -38,12 +39,5 @@ private:
   TPlatform& m_Platform;
   THotkeyTarget& m_Control;
   uint32_t m_LastInput = 0;  // virtual key of the last key-down handled; 0 after any key-up
+  TRecorderAttachment m_Attachment;  // last, so it detaches before the rest goes
 };
-
-// The one recorder, published to the dispatcher while a shortcut input has the focus.
-void StartHotkeyRecorder(THookDispatcher& Dispatcher, TPlatform& Platform, THotkeyTarget& Control);
-void StopHotkeyRecorder(THookDispatcher& Dispatcher);
-// Stops the recorder only when it fills Control: when the focus moves from one shortcut
-// input to another, the second may have started its own recorder before the first hears
-// that it lost the focus.
-void StopHotkeyRecorderOf(THookDispatcher& Dispatcher, const THotkeyTarget& Control);

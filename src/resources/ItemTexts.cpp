@@ -17,9 +17,6 @@ std::u16string TimeFormat = u"%f";
 std::u16string DecimalSeparator = u".";
 TItemPictures Pictures;
 
-constexpr int32_t KindSingleKey = 0, KindMultiKey = 1, KindMouse = 2, KindText = 3, KindPlayback = 4,
-                  KindShortcut = 5, KindHotkeyFunction = 6, KindMediaFunction = 7, KindBlock = 8;
-
 constexpr uint16_t MouseMoveCode = 0x200;
 
 std::u16string Ascii(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
@@ -52,28 +49,27 @@ std::u16string BaseName(const THookItem& Item) {
   const TCommand& command = Item.m_Command;
   const auto nameOr = [&](auto derived) { return Item.m_Name.empty() ? derived() : Item.m_Name; };
   switch (command.m_Type) {
-    case KindSingleKey:
+    case TCommandKind::SingleKey:
       return nameOr([&] { return TKeyUtil(static_cast<uint32_t>(command.m_Data)).ToString(); });
-    case KindMultiKey:
-    case KindPlayback:
-      return nameOr([&] { return ListEntry(u"ACTION_NAMES", static_cast<std::uintptr_t>(command.m_Type)); });
-    case KindMouse:
+    case TCommandKind::KeySequence:
+    case TCommandKind::Playback:
+      return nameOr([&] { return ListEntry(u"ACTION_NAMES", KindIndex(command.m_Type)); });
+    case TCommandKind::MouseFunction:
       return ListEntry(u"MOUSE_NAMES", command.m_Data);
-    case KindText:
+    case TCommandKind::Text:
       return nameOr([&] { return command.m_Text ? FirstCharacters(command.m_Text->m_Text, 10) : std::u16string(); });
-    case KindShortcut:
+    case TCommandKind::Shortcut:
       return nameOr([&] {
         return command.m_ShortCut ? FileNamePart(command.m_ShortCut->m_Application) : std::u16string();
       });
-    case KindHotkeyFunction:
+    case TCommandKind::HotkeyFunction:
       return ListEntry(u"HOTKEY_NAMES", command.m_Data);
-    case KindMediaFunction:
+    case TCommandKind::MediaFunction:
       return ListEntry(u"FUNCTION_NAMES", command.m_Data);
-    case KindBlock:
+    case TCommandKind::Block:
       return LookupText(u"Invalid");
-    default:
-      throw EInternalError();
   }
+  throw EInternalError();
 }
 
 TEventPicture MousePicture(uint16_t code) {
@@ -122,9 +118,7 @@ std::u16string GetItemName(const THookItem& Item) {
 }
 
 const TGPBitmap* GetItemImage(const THookItem& Item) {
-  const int32_t kind = Item.m_Command.m_Type;
-  if (kind < 0 || kind >= static_cast<int32_t>(KindCount)) throw EInternalError();
-  return Pictures.Kinds[static_cast<std::size_t>(kind) + (Item.m_Enabled ? 0 : KindCount)];
+  return Pictures.Kinds[KindIndex(Item.m_Command.m_Type) + (Item.m_Enabled ? 0 : KindCount)];
 }
 
 std::u16string GetEventName(const TCommandInput& Input, int32_t Index) {

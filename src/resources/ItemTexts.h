@@ -31,8 +31,8 @@ enum class TEventPicture : std::size_t {
   Count
 };
 
-inline constexpr std::size_t KindCount = 9;
-// The resource files of the kind pictures (by m_Type) and of the event pictures (by
+inline constexpr std::size_t KindCount = CommandKindCount;
+// The resource files of the kind pictures (by command kind) and of the event pictures (by
 // TEventPicture), for start-up to look the bitmaps up by name.
 inline constexpr std::array<std::u16string_view, KindCount> KindPictureFiles = {
     u"SingleKey.png", u"MultiKey.png", u"Mouse.png", u"Text.png", u"Track.png",

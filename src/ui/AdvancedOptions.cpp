@@ -81,9 +81,12 @@ void TfrmAdvanced::FitToTexts() {
   btnOK.SetBounds(button);
 }
 
-void TfrmAdvanced::SetMode(int Mode) { SetRadioIndex(Handle(), Mode == 1 || Mode == 2 ? Mode : 0); }
+// The radio buttons stand for the send modes in their order.
+void TfrmAdvanced::SetMode(TSendMode Mode) { SetRadioIndex(Handle(), static_cast<int>(KindIndex(Mode))); }
 
-int TfrmAdvanced::GetMode() const { return std::max(GetRadioIndex(Handle()), 0); }
+TSendMode TfrmAdvanced::GetMode() const {
+  return SendModeFromFile(GetRadioIndex(Handle())).value_or(TSendMode::InputQueue);
+}
 
 void TfrmAdvanced::CenterOver(HWND Control) {
   RECT around{};

@@ -1,5 +1,5 @@
 #pragma once
-// The send-mode dialog: how an item's input is delivered (THookItem::m_Mode 0, 1 or 2).
+// The send-mode dialog: how an item's input is delivered (THookItem::m_Mode).
 // Each mode has an explanation icon beside it whose tip appears at once and stays up to a
 // minute while the dialog exists. The caller creates it, places it (CenterOver), calls
 // SetMode, shows it modally and reads GetMode whatever closed it.
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "controls/GraphicsGPImage.h"
+#include "model/Kinds.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/ScopedWin.h"
@@ -41,10 +42,8 @@ class TfrmAdvanced : public TForm {
 public:
   explicit TfrmAdvanced(HWND Owner);
 
-  // 1 and 2 choose those modes, any other value mode 0.
-  void SetMode(int Mode);
-  // The chosen mode: 0, 1 or 2.
-  int GetMode() const;
+  void SetMode(TSendMode Mode);
+  TSendMode GetMode() const;
   // Centred over a window of the caller, within its monitor's work area.
   void CenterOver(HWND Control);
 

@@ -17,8 +17,16 @@
 
 namespace {
 
-constexpr int KindSingleKey = 0, KindMultiKey = 1, KindMouse = 2, KindText = 3, KindPlayback = 4, KindShortcut = 5,
-              KindHotkeyFunction = 6, KindFunction = 7;
+using enum TCommandKind;
+
+// The kinds whose page has the repeat group (and the send mode with it).
+bool Repeats(TCommandKind Kind) {
+  return Kind == SingleKey || Kind == KeySequence || Kind == MouseFunction || Kind == Text || Kind == Playback;
+}
+// The kinds whose page has a name box.
+bool HasOwnName(TCommandKind Kind) {
+  return Kind == SingleKey || Kind == KeySequence || Kind == Text || Kind == Playback || Kind == Shortcut;
+}
 
 // The radio buttons of each radio page, for numbers read from a file.
 constexpr int MouseFunctions = 10, HotkeyFunctions = 14, MediaFunctions = 12;
@@ -40,8 +48,8 @@ TfrmItem::TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Plat
                     {lblRepeat3, Repeat3, lblDelay3, Delay3, DelayUpDown3, btnAdvancedOptions3, true},
                     {lblRepeat4, Repeat4, lblDelay4, Delay4, DelayUpDown4, btnAdvancedOptions4, false},
                     {lblRepeat5, Repeat5, lblDelay5, Delay5, DelayUpDown5, btnAdvancedOptions5, false}},
-      FEventPages{{KindMultiKey, FEvents2, ImageListView2, btnRecord2, btnOptions2},
-                  {KindPlayback, FEvents5, ImageListView5, btnRecord5, btnOptions5}} {
+      FEventPages{{KeySequence, FEvents2, ImageListView2, btnRecord2, btnOptions2},
+                  {Playback, FEvents5, ImageListView5, btnRecord5, btnOptions5}} {
   ChooseFile6 = [this]() -> std::optional<std::u16string> {
     const std::vector<std::u16string> files = OpenFilesDialog(Handle(), u"*.*|*.*", false);
     if (files.empty()) return std::nullopt;
@@ -129,7 +137,7 @@ void TfrmItem::WireEvents() {
     group.Advanced.OnClick = [this] { btnAdvancedOptionsClick(); };
   }
   DelayCharUpdown4.OnClick = [this] { UpdownClick(); };
-  for (const int kind : {KindMouse, KindHotkeyFunction, KindFunction}) {
+  for (const TCommandKind kind : {MouseFunction, HotkeyFunction, MediaFunction}) {
     for (HWND child = GetWindow(RadioPage(kind), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
       if (auto* radio = dynamic_cast<TRadioButton*>(TControl::FromHandle(child))) radio->OnClick = [this] { CheckOK(); };
     }
@@ -181,92 +189,94 @@ void TfrmItem::Load(bool IsDefaultProfile, THookItem& Item) {
   for (const TRepeatGroup& group : FRepeatGroups) group.Advanced.SetVisible(!IsDefaultProfile);
   FItem = &Item;
   FMode = Item.m_Mode;
-  const int kind = Item.m_Command.m_Type;
-  ListBoxMain.SetItemIndex(kind);
-  PageControl1.SetActivePageIndex(kind);
+  const TCommandKind kind = Item.m_Command.m_Type;
+  ListBoxMain.SetItemIndex(static_cast<int>(KindIndex(kind)));
+  PageControl1.SetActivePageIndex(static_cast<int>(KindIndex(kind)));
   const TCommand& command = Item.m_Command;
   switch (kind) {
-    case KindSingleKey:
+    case SingleKey:
       ShortcutInput1.StoreHotKey(static_cast<uint32_t>(command.m_Data));
       ShortcutInput1.SetDescText(TKeyUtil(static_cast<uint32_t>(command.m_Data)).ToString());
       break;
-    case KindMultiKey:
+    case KeySequence:
       FEvents2.Load(command.m_Input.get());
       break;
-    case KindText:
+    case Text:
       if (command.m_Text) {
         Text4.SetText(command.m_Text->m_Text);
         cbxDelayChar4.SetChecked(command.m_Text->m_DelayChar);
         DelayCharUpdown4.SetPosition(static_cast<int>(command.m_Text->m_Delay));
       }
       break;
-    case KindPlayback:
+    case Playback:
       FEvents5.Load(command.m_Input.get());
       break;
-    case KindShortcut:
+    case Shortcut:
       if (command.m_ShortCut) {
         CommandLine6.SetText(command.m_ShortCut->m_Application);
         Directory6.SetText(command.m_ShortCut->m_Directory);
       }
       break;
-    case KindMouse:
-    case KindHotkeyFunction:
-    case KindFunction: {
+    case MouseFunction:
+    case HotkeyFunction:
+    case MediaFunction: {
       // A number no button stands for (a damaged file) keeps the first one ticked.
-      const int count = kind == KindMouse ? MouseFunctions : kind == KindHotkeyFunction ? HotkeyFunctions : MediaFunctions;
+      const int count = kind == MouseFunction ? MouseFunctions : kind == HotkeyFunction ? HotkeyFunctions : MediaFunctions;
       if (command.m_Data < static_cast<std::uintptr_t>(count)) SetRadioIndex(RadioPage(kind), static_cast<int>(command.m_Data));
       break;
     }
-    default:
+    case Block:
       break;
   }
-  if (kind <= KindShortcut && kind != KindMouse) NameEdit(kind).SetText(Item.m_Name);
+  if (HasOwnName(kind)) NameEdit(kind).SetText(Item.m_Name);
   LoadRepeat(kind, Item);
   cbxDelayChar4Click();
   UpdateRepeatControls();
 }
 
-void TfrmItem::LoadRepeat(int Kind, const THookItem& Item) {
+void TfrmItem::LoadRepeat(TCommandKind Kind, const THookItem& Item) {
   const TRepeatGroup* group = RepeatGroup(Kind);
   if (group == nullptr) return;
-  group->Repeat.SetItemIndex(std::clamp(Item.m_Repeat, 0, 2));
+  group->Repeat.SetItemIndex(static_cast<int>(KindIndex(Item.m_Repeat)));
   group->Delay.SetPosition(Item.m_Delay);
 }
 
-const TfrmItem::TRepeatGroup* TfrmItem::RepeatGroup(int Kind) const {
-  if (Kind < KindSingleKey || Kind > KindPlayback) return nullptr;
-  return &FRepeatGroups[static_cast<std::size_t>(Kind)];
+const TfrmItem::TRepeatGroup* TfrmItem::RepeatGroup(TCommandKind Kind) const {
+  if (!Repeats(Kind)) return nullptr;
+  return &FRepeatGroups[KindIndex(Kind)];
 }
 
-TEdit& TfrmItem::NameEdit(int Kind) {
+TEdit& TfrmItem::NameEdit(TCommandKind Kind) {
   switch (Kind) {
-    case KindSingleKey: return Name1;
-    case KindMultiKey: return Name2;
-    case KindText: return Name4;
-    case KindPlayback: return Name5;
+    case SingleKey: return Name1;
+    case KeySequence: return Name2;
+    case Text: return Name4;
+    case Playback: return Name5;
     default: return Name6;
   }
 }
 
-HWND TfrmItem::RadioPage(int Kind) const {
-  return Kind == KindMouse ? TabSheet3.Handle() : Kind == KindHotkeyFunction ? TabSheet7.Handle() : TabSheet8.Handle();
+HWND TfrmItem::RadioPage(TCommandKind Kind) const {
+  return Kind == MouseFunction ? TabSheet3.Handle() : Kind == HotkeyFunction ? TabSheet7.Handle() : TabSheet8.Handle();
 }
 
 // ---- the rules ----
 
 bool TfrmItem::IsPageComplete() const {
-  switch (ChosenKind()) {
-    case KindSingleKey: return ShortcutInput1.HotKey().IsValid();
-    case KindMultiKey: return FEvents2.Count() > 0;
-    case KindText: return !Text4.Text().empty();
-    case KindPlayback: return FEvents5.Count() > 0;
-    case KindShortcut: return !CommandLine6.Text().empty();
-    case KindMouse:
-    case KindHotkeyFunction:
-    case KindFunction:
-    case 8: return true;
-    default: return false;
+  const std::optional<TCommandKind> chosen = ChosenKind();
+  if (!chosen) return false;
+  switch (*chosen) {
+    case SingleKey: return ShortcutInput1.HotKey().IsValid();
+    case KeySequence: return FEvents2.Count() > 0;
+    case Text: return !Text4.Text().empty();
+    case Playback: return FEvents5.Count() > 0;
+    case Shortcut: return !CommandLine6.Text().empty();
+    case MouseFunction:
+    case HotkeyFunction:
+    case MediaFunction:
+    case Block: return true;
   }
+  return false;
 }
 
 void TfrmItem::CheckOK() {
@@ -297,7 +307,7 @@ void TfrmItem::cbxDelayChar4Click() {
 }
 
 void TfrmItem::ListBoxMainClick() {
-  PageControl1.SetActivePageIndex(ChosenKind());
+  PageControl1.SetActivePageIndex(ListBoxMain.ItemIndex());
   btnOK.SetEnabled(IsPageComplete());
 }
 
@@ -306,7 +316,7 @@ void TfrmItem::btnAdvancedOptionsClick() {
   dialog.CenterOver(PageControl1.Handle());
   dialog.SetMode(FMode);
   dialog.ShowModal();
-  const int mode = dialog.GetMode();  // whatever closed it
+  const TSendMode mode = dialog.GetMode();  // whatever closed it
   // A new mode is a change like any other, so that OK can keep it.
   if (mode != FMode) {
     FMode = mode;
@@ -324,66 +334,66 @@ void TfrmItem::btnSelectDir6Click() {
 
 // ---- writing ----
 
-void TfrmItem::ApplyRepeat(int Kind) {
+void TfrmItem::ApplyRepeat(TCommandKind Kind) {
   const TRepeatGroup& group = *RepeatGroup(Kind);
-  FItem->m_Repeat = group.Repeat.ItemIndex();
+  FItem->m_Repeat = RepeatFromFile(group.Repeat.ItemIndex()).value_or(TRepeat::Once);
   FItem->m_Delay = group.Delay.Position();
   FItem->m_Mode = FMode;
 }
 
 void TfrmItem::ApplyToItem() {
   if (FItem == nullptr) return;
-  const int kind = ChosenKind();
-  if (kind < 0) return;
+  const std::optional<TCommandKind> chosen = ChosenKind();
+  if (!chosen) return;
+  const TCommandKind kind = *chosen;
   FItem->ReleaseAll();
   TCommand& command = FItem->m_Command;
   command.m_Type = kind;
   switch (kind) {
-    case KindSingleKey:
+    case SingleKey:
       command.m_Data = ShortcutInput1.HotKey().m_Value;
       break;
-    case KindMultiKey:
+    case KeySequence:
       command.m_Input = FEvents2.Take();
       break;
-    case KindText:
+    case Text:
       command.m_Text = std::make_unique<TCommandText>(TCommandText{
           .m_DelayChar = cbxDelayChar4.Checked(),
           .m_Delay = static_cast<uint32_t>(DelayCharUpdown4.Position()),
           .m_Text = Text4.Text()});
       break;
-    case KindPlayback:
+    case Playback:
       command.m_Input = FEvents5.Take();
       break;
-    case KindShortcut:
+    case Shortcut:
       command.m_ShortCut = std::make_unique<TCommandShortcut>(TCommandShortcut{CommandLine6.Text(), Directory6.Text()});
       break;
-    case KindMouse:
-    case KindHotkeyFunction:
-    case KindFunction:
+    case MouseFunction:
+    case HotkeyFunction:
+    case MediaFunction:
       command.m_Data = static_cast<std::uintptr_t>(std::max(GetRadioIndex(RadioPage(kind)), 0));
       break;
-    default:
-      return;  // block: name, repeat, delay and mode stay
+    case Block:
+      return;  // name, repeat, delay and mode stay
   }
-  if (kind <= KindPlayback) {
-    FItem->m_Name = kind == KindMouse ? std::u16string() : NameEdit(kind).Text();
+  if (Repeats(kind)) {
+    FItem->m_Name = kind == MouseFunction ? std::u16string() : NameEdit(kind).Text();
     ApplyRepeat(kind);
     return;
   }
   // Shortcut and function kinds neither repeat nor have a send mode; the delay stays.
-  FItem->m_Name = kind == KindShortcut ? Name6.Text() : std::u16string();
-  FItem->m_Repeat = 0;
-  FItem->m_Mode = 0;
+  FItem->m_Name = kind == Shortcut ? Name6.Text() : std::u16string();
+  FItem->m_Repeat = TRepeat::Once;
+  FItem->m_Mode = TSendMode::InputQueue;
 }
 
 // ---- event lists ----
 
 const TfrmItem::TEventPage* TfrmItem::ShownEventPage() {
-  switch (PageControl1.ActivePageIndex()) {
-    case KindMultiKey: return &FEventPages[0];
-    case KindPlayback: return &FEventPages[1];
-    default: return nullptr;
-  }
+  const std::optional<TCommandKind> shown = CommandKindFromFile(PageControl1.ActivePageIndex());
+  if (shown == KeySequence) return &FEventPages[0];
+  if (shown == Playback) return &FEventPages[1];
+  return nullptr;
 }
 
 void TfrmItem::OnTimerChanged(int Index, int NewTime) {
@@ -419,7 +429,7 @@ void TfrmItem::RecordEvents(const TEventPage& Page) {
   Page.Events.SetRecording(true);
   recorder.OnRecorded = [&Page](int32_t Count) { Page.Events.ShowRecorded(Count); };
   const TModalResult result =
-      recorder.Record(Page.Kind == KindMultiKey ? TRecordMode::MultiKey : TRecordMode::Track, Page.Events.Events());
+      recorder.Record(Page.Kind == KeySequence ? TRecordMode::MultiKey : TRecordMode::Track, Page.Events.Events());
   Page.Events.SetRecording(false);
   if (result != TModalResult::OK) {
     // Back to what the item holds: earlier unsaved edits of this list are gone too.
@@ -429,7 +439,7 @@ void TfrmItem::RecordEvents(const TEventPage& Page) {
 }
 
 void TfrmItem::ShowRecordOptions(const TEventPage& Page) {
-  if (Page.Kind == KindMultiKey) {
+  if (Page.Kind == KeySequence) {
     TfrmKeySequenceOptions dialog(Handle(), FSettings);
     dialog.ShowModal();
   } else {
@@ -489,7 +499,7 @@ bool TfrmItem::WheelFocuses(POINT ScreenPoint) {
 }
 
 void TfrmItem::DrawKindRow(int Kind, HDC DC, const RECT& Rect, bool Selected) const {
-  if (Kind < 0 || Kind > 8) return;
+  if (!CommandKindFromFile(Kind)) return;
   Gdiplus::Graphics graphics(DC);
   PrepareGraphics(graphics, Dpi());
   const float scale = 96.0f / static_cast<float>(Dpi());

@@ -56,7 +56,7 @@ public:
   std::function<void(bool IsOk, std::unique_ptr<THookItem> NewItem)> OnEnd;
 
   // The kind chosen in the list (-1: none) and whether its page is complete.
-  int ChosenKind() const { return ListBoxMain.ItemIndex(); }
+  std::optional<TCommandKind> ChosenKind() const { return CommandKindFromFile(ListBoxMain.ItemIndex()); }
   bool IsPageComplete() const;
   // Writes the chosen page into the item; m_Enabled and m_Hotkey stay as they are.
   void ApplyToItem();
@@ -254,7 +254,7 @@ private:
   };
   // An event-list page.
   struct TEventPage {
-    int Kind;
+    TCommandKind Kind;
     TItemEventList& Events;
     TImageListView& List;
     TButton& Record;
@@ -266,11 +266,11 @@ private:
   void WireEventPage(const TEventPage& Page);
   void CenterOver(HWND Window);
   void Load(bool IsDefaultProfile, THookItem& Item);
-  void LoadRepeat(int Kind, const THookItem& Item);
-  void ApplyRepeat(int Kind);
-  const TRepeatGroup* RepeatGroup(int Kind) const;
-  TEdit& NameEdit(int Kind);
-  HWND RadioPage(int Kind) const;
+  void LoadRepeat(TCommandKind Kind, const THookItem& Item);
+  void ApplyRepeat(TCommandKind Kind);
+  const TRepeatGroup* RepeatGroup(TCommandKind Kind) const;
+  TEdit& NameEdit(TCommandKind Kind);
+  HWND RadioPage(TCommandKind Kind) const;
 
   // Change handlers
   void CheckOK();
@@ -305,7 +305,7 @@ private:
   THookItem* FItem = nullptr;
   std::unique_ptr<THookItem> FNewItem;  // the item, while it is new and ours
   bool FLoading = true;  // until the first show: loading is no change
-  int FMode = 0;
+  TSendMode FMode = TSendMode::InputQueue;
   TModalResult FResult = TModalResult::None;
   TItemEventList FEvents2{ImageListView2, btnTimer2, btnDeleteEvent2};
   TItemEventList FEvents5{ImageListView5, btnTimer5, btnDeleteEvent5};

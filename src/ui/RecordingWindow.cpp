@@ -36,22 +36,6 @@ void MoveTo(TControl& Control, int Left, int Top) {
   Control.SetBounds(bounds);
 }
 
-// Stops the event recorder however the modal loop ends.
-class TRecorderRun {
-public:
-  TRecorderRun(THookDispatcher& Dispatcher, TEventRecorderSink& Sink, uint32_t Flag, int32_t Status,
-               TKeyUtil Hotkey)
-      : FDispatcher(Dispatcher) {
-    StartEventRecorder(Dispatcher, Sink, Flag, Status, Hotkey);
-  }
-  ~TRecorderRun() { StopEventRecorder(FDispatcher); }
-  TRecorderRun(const TRecorderRun&) = delete;
-  TRecorderRun& operator=(const TRecorderRun&) = delete;
-
-private:
-  THookDispatcher& FDispatcher;
-};
-
 }  // namespace
 
 TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THookDispatcher& Dispatcher,
@@ -101,11 +85,11 @@ TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events)
   }
   const uint32_t flag = keys ? MultiKeyRecordFlags(static_cast<uint32_t>(FSettings.Mutikey))
                              : TrackRecordFlags(static_cast<uint32_t>(FSettings.Record));
-  TModalResult result = TModalResult::Cancel;
-  {
-    const TRecorderRun run(FDispatcher, *this, flag, keys ? RecordingNow : WaitingForHotkey, hotkey);
-    result = ShowModal();
-  }
+  // Recording from here; should the loop end by an exception, the window's destruction
+  // stops the recorder.
+  FRecorder = std::make_unique<TEventRecorder>(*this, flag, keys ? RecordingNow : WaitingForHotkey, hotkey, FDispatcher);
+  const TModalResult result = ShowModal();
+  FRecorder.reset();
   tmrBlinkHotkey.SetEnabled(false);
   // The last records may have come after the last turn of the loop.
   if (result == TModalResult::OK && !FFull && OnRecorded) OnRecorded(Events.FCount);
@@ -193,7 +177,7 @@ void TfrmActionRecorder::ShowCountLater() {
 
 void TfrmActionRecorder::BufferFull() {
   FFull = true;
-  StopEventRecorder(FDispatcher);
+  FRecorder.reset();
   // Only a wake-up for the modal loop; Record tells the user once the loop has ended.
   Close(TModalResult::Cancel);
 }

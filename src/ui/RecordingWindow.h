@@ -92,6 +92,7 @@ private:
 
   THookDispatcher& FDispatcher;
   const TConfigures& FSettings;
+  std::unique_ptr<TEventRecorder> FRecorder;  // while recording; may end early (buffer full)
   TMessageBox FMessageBox;
   TCommandInput* FEvents = nullptr;  // the list being recorded, during Record
   std::u16string FHintFormt;

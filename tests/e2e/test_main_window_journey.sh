@@ -137,10 +137,16 @@ ui_wait_gone "hwnd=$hotkey_dialog" 10 || fail "the hotkey dialog stayed after Ca
 # which must not be in front: no hotkey fires over Tapwell's own windows): Ctrl+F1 types
 # the text.
 notepad_text() { wine "$bin/tapwell_e2e_notepad_probe.exe" text 2>/dev/null; }
+notepad_in_front() { [ "$(wine "$bin/tapwell_e2e_notepad_probe.exe" front 2>/dev/null)" = front ]; }
 ctrl_f1_in_notepad() {  # EXPECTED: Notepad's text afterwards
   eval "$(xdotool getwindowgeometry --shell "$notepad")"
   xdotool mousemove $((X + 200)) $((Y + 120)) click 1
-  sleep 0.5
+  # A loaded machine brings Notepad to the front late; until then the keys go to Tapwell.
+  for ((i = 0; i < 40; i++)); do
+    notepad_in_front && break
+    sleep 0.25
+  done
+  notepad_in_front || fail "Notepad did not come to the front"
   xdotool key ctrl+F1
   for ((i = 0; i < 12; i++)); do
     [ "$(notepad_text)" = "$1" ] && return 0

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "FakePlatform.h"
-#include "engine/ExecuteUnit.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 
@@ -52,18 +52,20 @@ std::unique_ptr<THookItem> RandomItem(std::mt19937& random) {
   auto item = std::make_unique<THookItem>();
   item->m_Hotkey = TKeyUtil(RandomTrigger(random));
   item->m_Enabled = random() % 5 != 0;
-  item->m_Repeat = static_cast<int32_t>(random() % 3);
+  static constexpr TRepeat Repeats[] = {TRepeat::Once, TRepeat::WhileHeld, TRepeat::UntilPressedAgain};
+  item->m_Repeat = Repeats[random() % std::size(Repeats)];
   item->m_Delay = 20;
-  static constexpr int32_t Kinds[] = {0, 3, 5, 8};
+  static constexpr TCommandKind Kinds[] = {TCommandKind::SingleKey, TCommandKind::Text, TCommandKind::Shortcut,
+                                           TCommandKind::Block};
   item->m_Command.m_Type = Kinds[random() % std::size(Kinds)];
   item->m_Command.m_Data = (0x42u << 12) | 0x30;  // B
-  if (item->m_Command.m_Type == 3) {
+  if (item->m_Command.m_Type == TCommandKind::Text) {
     item->m_Command.m_Text = std::make_unique<TCommandText>();
     item->m_Command.m_Text->m_Text = u"xY";
     item->m_Command.m_Text->m_DelayChar = random() % 2 == 0;
     item->m_Command.m_Text->m_Delay = 15;
   }
-  if (item->m_Command.m_Type == 5) item->m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
+  if (item->m_Command.m_Type == TCommandKind::Shortcut) item->m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
   return item;
 }
 
@@ -102,8 +104,8 @@ std::string State(const TWorld& w) {
                       std::to_string(w.platform.m_OpenedShortcuts.size()) + " tasks " +
                       std::to_string(w.tasks.Count()) + " blocks";
   for (uint32_t scan = 0; scan < 256; ++scan) {
-    if (const uint32_t type = const_cast<TWorld&>(w).dispatcher.KeyBlocks().Get(scan)) {
-      state += " " + std::to_string(scan) + ":" + std::to_string(type);
+    if (const TKeyBlock block = w.dispatcher.KeyBlocks().Get(scan); block != TKeyBlock::None) {
+      state += " " + std::to_string(scan) + ":" + std::to_string(FileValue(block));
     }
   }
   return state;

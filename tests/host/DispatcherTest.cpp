@@ -49,29 +49,31 @@ constexpr std::uintptr_t MButtonDown = 0x207, MButtonUp = 0x208, LButtonDown = 0
 
 // Items of the kinds the dispatcher treats apart. A single key is delivered at once; a
 // text typed with a character delay stays in the task list as a one-shot that still runs.
-std::unique_ptr<THookItem> Item(uint32_t trigger, int32_t kind, int32_t repeat = 0, bool enabled = true) {
+std::unique_ptr<THookItem> Item(uint32_t trigger, TCommandKind kind, TRepeat repeat = TRepeat::Once,
+                                bool enabled = true) {
   auto item = std::make_unique<THookItem>();
   item->m_Hotkey = TKeyUtil(trigger);
   item->m_Command.m_Type = kind;
   item->m_Repeat = repeat;
   item->m_Enabled = enabled;
   item->m_Delay = 50;
-  if (kind == 0) item->m_Command.m_Data = Code(A);
-  if (kind == 3) {
+  if (kind == TCommandKind::SingleKey) item->m_Command.m_Data = Code(A);
+  if (kind == TCommandKind::Text) {
     item->m_Command.m_Text = std::make_unique<TCommandText>();
     item->m_Command.m_Text->m_Text = u"ab";
     item->m_Command.m_Text->m_DelayChar = true;
     item->m_Command.m_Text->m_Delay = 20;
   }
-  if (kind == 5) {
+  if (kind == TCommandKind::Shortcut) {
     item->m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
     item->m_Command.m_ShortCut->m_Application = u"notes.txt";
     item->m_Command.m_ShortCut->m_Directory = u"C:\\Docs";
   }
   return item;
 }
-constexpr int32_t SingleKey = 0, Text = 3, Shortcut = 5, Block = 8;
-constexpr int32_t Once = 0, WhileHeld = 1, Toggle = 2;
+constexpr TCommandKind SingleKey = TCommandKind::SingleKey, Text = TCommandKind::Text,
+                       Shortcut = TCommandKind::Shortcut, Block = TCommandKind::Block;
+constexpr TRepeat Once = TRepeat::Once, WhileHeld = TRepeat::WhileHeld, Toggle = TRepeat::UntilPressedAgain;
 
 // A recorded key event, as the event recorder keeps it.
 TInputData KeyEvent(TKey key, bool release, uint32_t time) {
@@ -82,8 +84,8 @@ TInputData KeyEvent(TKey key, bool release, uint32_t time) {
   e.m_KeyboardFlags = static_cast<uint8_t>((release ? 2 : 0) | (key.extended ? 1 : 0));
   return e;
 }
-std::unique_ptr<THookItem> Recorded(uint32_t trigger, const std::vector<TInputData>& events, int32_t repeat = Once) {
-  auto item = Item(trigger, 1, repeat);
+std::unique_ptr<THookItem> Recorded(uint32_t trigger, const std::vector<TInputData>& events, TRepeat repeat = Once) {
+  auto item = Item(trigger, TCommandKind::KeySequence, repeat);
   item->m_Command.m_Input = std::make_unique<TCommandInput>();
   for (const TInputData& e : events) item->m_Command.m_Input->Add(e);
   return item;
@@ -106,8 +108,7 @@ protected:
     ResetKeyStates();
     tasks.Clear();
     tasks.Modifiers().Forget();
-    dispatcher.KeyBlocks().Clear();
-    dispatcher.MouseBlocks().Clear();
+    dispatcher.ClearBlocks();
     platform.m_SentInputs.clear();
     platform.m_OpenedShortcuts.clear();
     platform.m_ForegroundProcessId = Target;
@@ -165,7 +166,8 @@ private:
 TEST_F(HookDispatchTest, RepeatOptionsMeetTheBlockTypesUnderKeyAutoRepeat) {
   const struct {
     const char* name;
-    int32_t kind, repeat;
+    TCommandKind kind;
+    TRepeat repeat;
     std::vector<TEvent> events;
     std::string decisions;
     size_t sends;  // SendInput calls made inside the hook
@@ -188,7 +190,7 @@ TEST_F(HookDispatchTest, RepeatOptionsMeetTheBlockTypesUnderKeyAutoRepeat) {
     EXPECT_EQ(Sends(), c.sends);
     EXPECT_EQ(tasks.Count(), c.tasksLeft);
     // Nothing of the gesture stays blocked: the next press is a new trigger.
-    EXPECT_EQ(dispatcher.KeyBlocks().Get(F1.scan), 0u);
+    EXPECT_EQ(dispatcher.KeyBlocks().Get(F1.scan), TKeyBlock::None);
   }
 }
 
@@ -483,9 +485,9 @@ TEST_F(HookDispatchTest, TimedCommandsKeepTheirOwnModifiersAndNeverTheUsers) {
   // Shift down, Z down, Z up, Shift up, 50 ms apart, as the recorder keeps them.
   const std::vector<TInputData> shiftZ = {KeyEvent(LShift, false, 0), KeyEvent(Z, false, 50),
                                           KeyEvent(Z, true, 100), KeyEvent(LShift, true, 150)};
-  const auto macro = [&](uint32_t trigger, int32_t repeat) { return Recorded(trigger, shiftZ, repeat); };
+  const auto macro = [&](uint32_t trigger, TRepeat repeat) { return Recorded(trigger, shiftZ, repeat); };
   const auto copyWhileHeld = [] {
-    auto item = Item(Code(F1, ModifierControl), 6, WhileHeld);
+    auto item = Item(Code(F1, ModifierControl), TCommandKind::HotkeyFunction, WhileHeld);
     item->m_Command.m_Data = 9;  // Ctrl+C
     return item;
   };
@@ -573,15 +575,15 @@ TEST_F(HookDispatchTest, SwallowedTriggersUnderAltOrWindowsAreMasked) {
     const char* name;
     TKey modifier;
     uint32_t modifierBit;
-    int32_t kind;
+    TCommandKind kind;
     std::string decisions;
     std::vector<std::string> sent;
   } cases[] = {
       {"blocked Alt+F1", LAlt, ModifierAlt, Block, "PSP", {"+E8 -E8"}},
       {"blocked Win+F1", LWin, ModifierWindows, Block, "PSP", {"+E8 -E8"}},
       {"blocked Ctrl+F1: Ctrl alone does nothing", LCtrl, ModifierControl, Block, "PSP", {}},
-      {"left click on Alt+F1", LAlt, ModifierAlt, 2, "PSS", {"+E8 -E8", "+E8 -E8 -A4 M0002 M0004 +A4 +E8 -E8"}},
-      {"left click on Win+F1", RWin, ModifierWindows, 2, "PSS", {"+E8 -E8", "+E8 -E8 -5C M0002 M0004 +5C +E8 -E8"}},
+      {"left click on Alt+F1", LAlt, ModifierAlt, TCommandKind::MouseFunction, "PSS", {"+E8 -E8", "+E8 -E8 -A4 M0002 M0004 +A4 +E8 -E8"}},
+      {"left click on Win+F1", RWin, ModifierWindows, TCommandKind::MouseFunction, "PSS", {"+E8 -E8", "+E8 -E8 -5C M0002 M0004 +5C +E8 -E8"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -634,7 +636,7 @@ TEST_F(HookDispatchTest, HooksInstalledAgainStartAfresh) {
   EXPECT_EQ(tasks.Count(), 0);
   ASSERT_EQ(Sends(), 2u);
   EXPECT_EQ(Sent(1), "-A0") << "the task's Shift goes up, the user's Ctrl stays";
-  EXPECT_EQ(dispatcher.KeyBlocks().Get(F3.scan), 0u);
+  EXPECT_EQ(dispatcher.KeyBlocks().Get(F3.scan), TKeyBlock::None);
   EXPECT_EQ(GetModifierState(), ModifierControl);
 
   // F3's release, swallowed before, now passes; Ctrl+F1 names no item, F1 alone does.
@@ -652,9 +654,11 @@ public:
 
 class TFakeEventRecorder final : public TEventRecorderHook {
 public:
-  bool OnKeyEvent(const TKeyboardHookEvent& event) override {
+  TRecorderVerdict OnKeyEvent(const TKeyboardHookEvent& event) override {
     m_Events += 'k';
-    return event.vkCode == F1.vk;
+    if (event.vkCode == F1.vk) return TRecorderVerdict::Swallow;
+    if (event.vkCode == F3.vk) return TRecorderVerdict::SwallowKey;
+    return TRecorderVerdict::PassOn;
   }
   void OnMouseEvent(std::uintptr_t, const TMouseHookEvent&) override { m_Events += 'm'; }
   std::string m_Events;
@@ -665,38 +669,45 @@ TEST_F(HookDispatchTest, RecordersTakeEventsBeforeAnyItemFires) {
   Bound(Item(MouseCode(Middle), SingleKey));
 
   TFakeKeyRecorder keys;
-  dispatcher.m_KeyRecorder = &keys;
-  EXPECT_EQ(Play({Down(F2), Up(F2), Mouse(MButtonDown), Mouse(MButtonUp)}), "SSPP");
-  EXPECT_EQ(keys.m_Keys, (std::vector<uint32_t>{F2.vk, F2.vk}));
-  dispatcher.m_KeyRecorder = nullptr;
+  {
+    const TRecorderAttachment attached = dispatcher.AttachKeyRecorder(keys);
+    EXPECT_EQ(Play({Down(F2), Up(F2), Mouse(MButtonDown), Mouse(MButtonUp)}), "SSPP");
+    EXPECT_EQ(keys.m_Keys, (std::vector<uint32_t>{F2.vk, F2.vk}));
+  }
+  EXPECT_FALSE(dispatcher.HasKeyRecorder());
 
   TFakeEventRecorder events;
-  dispatcher.m_EventRecorder = &events;
+  TRecorderAttachment attached = dispatcher.AttachEventRecorder(events);
   EXPECT_EQ(Play({Down(F1), Down(F2), Mouse(MouseMove), Mouse(MButtonDown), Mouse(MButtonUp)}), "SPPPP");
   EXPECT_EQ(events.m_Events, "kkmmm");
   EXPECT_EQ(Sends(), 0u);
 
+  // A key the recorder claims is swallowed to its release, which it never sees.
+  EXPECT_EQ(Play({Down(F3), Down(F3), Up(F3)}), "SSS");
+  EXPECT_EQ(events.m_Events, "kkmmmk");
+
   // A block set before recording started still applies first: the key never reaches it.
-  dispatcher.m_EventRecorder = nullptr;
+  attached.Detach();
   ASSERT_EQ(Play({Down(F2)}), "S");
-  dispatcher.m_EventRecorder = &events;
+  attached = dispatcher.AttachEventRecorder(events);
   EXPECT_EQ(Play({Up(F2)}), "S");
-  EXPECT_EQ(events.m_Events, "kkmmm");
+  EXPECT_EQ(events.m_Events, "kkmmmk");
 }
 
 // ---- Block lists ----
 
 TEST(PreventKeyListTest, EachTypeDecidesPressAndReleaseAsTabled) {
   const struct {
-    uint32_t type;
+    TKeyBlock type;
     const char* events;     // d press, u release
     const char* swallowed;  // per event
   } cases[] = {
-      {0, "du", "--"}, {1, "du", "--"}, {1, "ud", "y-"}, {2, "ddu", "yy-"}, {2, "udd", "---"},
-      {3, "ddu", "yyy"}, {3, "ud", "y-"}, {7, "du", "--"},
+      {TKeyBlock::None, "du", "--"},       {TKeyBlock::Release, "du", "--"},   {TKeyBlock::Release, "ud", "y-"},
+      {TKeyBlock::WhileHeld, "ddu", "yy-"}, {TKeyBlock::WhileHeld, "udd", "---"}, {TKeyBlock::All, "ddu", "yyy"},
+      {TKeyBlock::All, "ud", "y-"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("type ") + std::to_string(c.type) + " " + c.events);
+    SCOPED_TRACE(std::string("type ") + std::to_string(FileValue(c.type)) + " " + c.events);
     TPreventKeyList list;
     list.AddKey(0x3B, c.type);
     std::string swallowed;
@@ -707,7 +718,7 @@ TEST(PreventKeyListTest, EachTypeDecidesPressAndReleaseAsTabled) {
 
 TEST(PreventKeyListTest, OnlyScanCodesBelow255AreBlocked) {
   TPreventKeyList list;
-  for (const uint32_t scan : {0u, 254u, 255u, 256u, 0x13Bu}) list.AddKey(scan, 3);
+  for (const uint32_t scan : {0u, 254u, 255u, 256u, 0x13Bu}) list.AddKey(scan, TKeyBlock::All);
   EXPECT_TRUE(list.IsPrevent(0, false));
   EXPECT_TRUE(list.IsPrevent(254, false));
   EXPECT_FALSE(list.IsPrevent(255, false));

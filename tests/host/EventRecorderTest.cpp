@@ -121,7 +121,7 @@ protected:
     fallback->m_ID = DefaultProfileID;
     auto item = std::make_unique<THookItem>();
     item->m_Hotkey = TKeyUtil(Code(A));
-    item->m_Command.m_Type = 0;
+    item->m_Command.m_Type = TCommandKind::SingleKey;
     item->m_Command.m_Data = Code(B);
     item->m_Enabled = true;
     fallback->m_Items.Add(std::move(item));
@@ -129,15 +129,15 @@ protected:
     Reset();
   }
   ~EventRecorderTest() override {
-    StopEventRecorder(m_Dispatcher);
+    m_Recorder.reset();
     ResetKeyStates();
   }
 
   // A fresh start for the next case: nothing held, blocked, sent or recorded.
   void Reset() {
-    StopEventRecorder(m_Dispatcher);
+    m_Recorder.reset();
     ResetKeyStates();
-    m_Dispatcher.KeyBlocks().Clear();
+    m_Dispatcher.ClearBlocks();
     m_Platform.m_SentInputs.clear();
     m_Platform.m_ForegroundProcessId = Target;
     m_Sink.m_Calls.clear();
@@ -147,7 +147,7 @@ protected:
   }
   void Record(uint32_t flag, int32_t status, TKeyUtil hotkey = Code(F12)) {
     Reset();
-    StartEventRecorder(m_Dispatcher, m_Sink, flag, status, hotkey);
+    m_Recorder = std::make_unique<TEventRecorder>(m_Sink, flag, status, hotkey, m_Dispatcher);
   }
 
   // The decisions for the events, in order: S swallowed, P passed on.
@@ -159,6 +159,7 @@ protected:
   THookTaskList m_Tasks{m_Platform, [this] { m_Resolver.RefreshProcessList(); }};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
   TFakeRecording m_Sink;
+  std::unique_ptr<TEventRecorder> m_Recorder;  // the recording window owns it likewise
 };
 
 TEST(EventRecorderFlagsTest, FollowTheRecordingOptions) {
@@ -242,7 +243,7 @@ TEST_F(EventRecorderTest, TrackRunsFromRecordHotkeyToRecordHotkey) {
   for (const bool sinkStops : {false, true}) {
     SCOPED_TRACE(sinkStops ? "the sink stops the recorder on stop" : "the recorder stops itself");
     Record(TrackRecordFlags(RecordKeys | RecordMouse), WaitingForHotkey);
-    if (sinkStops) m_Sink.m_OnStop = [this] { StopEventRecorder(m_Dispatcher); };
+    if (sinkStops) m_Sink.m_OnStop = [this] { m_Recorder.reset(); };
 
     // Waiting: nothing recorded, not even releases; everything passes on, no item fires.
     EXPECT_EQ(Play({Down(A, 10), Up(A, 20), Mouse(LButtonDown, 5, 5, 30), Mouse(LButtonUp, 5, 5, 40)}), "PPPP");
@@ -268,7 +269,7 @@ TEST_F(EventRecorderTest, TrackRunsFromRecordHotkeyToRecordHotkey) {
                           Button(LeftUp, 40, 50, 110),
                           "stop"};
     EXPECT_EQ(m_Sink.m_Calls, track);
-    EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr);
+    EXPECT_FALSE(m_Dispatcher.HasEventRecorder());
 
     // Over: the item on A fires again.
     EXPECT_EQ(Play({Down(A), Up(A)}), "SS");
@@ -284,7 +285,7 @@ TEST_F(EventRecorderTest, TheLoneWindowsKeyAsRecordHotkeyStartsAndStopsATrack) {
   EXPECT_EQ(Play({Down(LWin, 10), Up(LWin, 20), Down(A, 30), Up(A, 40), Down(LWin, 50), Up(LWin, 60)}),
             "SSPPSS");
   EXPECT_EQ(m_Sink.m_Calls, (TCalls{"start", Pressed(A, 0), Released(A, 10), "stop"}));
-  EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr);
+  EXPECT_FALSE(m_Dispatcher.HasEventRecorder());
 }
 
 TEST_F(EventRecorderTest, ModifiersOfTheRecordHotkeyAreRecordedAtBothEnds) {
@@ -295,7 +296,7 @@ TEST_F(EventRecorderTest, ModifiersOfTheRecordHotkeyAreRecordedAtBothEnds) {
             "PPSSPPPPPPSSPP");
   EXPECT_EQ(m_Sink.m_Calls, (TCalls{"start", Released(LShift, 0), Released(LCtrl, 10), Pressed(A, 20),
                                     Released(A, 30), Pressed(LCtrl, 40), Pressed(LShift, 50), "stop"}));
-  EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr);
+  EXPECT_FALSE(m_Dispatcher.HasEventRecorder());
 }
 
 TEST_F(EventRecorderTest, PointerIsRecordedThinnedAndBeforeEachButton) {
@@ -403,11 +404,11 @@ TEST_F(EventRecorderTest, SinkMayEndTheRecordingWhileTakingARecord) {
     SCOPED_TRACE(c.name);
     Record(c.flag, c.status);
     m_Sink.m_OnRecord = [this, full = c.full](size_t records) {
-      if (records == full) StopEventRecorder(m_Dispatcher);
+      if (records == full) m_Recorder.reset();
     };
     EXPECT_EQ(Play(c.events), c.decisions);
     EXPECT_EQ(m_Sink.m_Calls, c.calls);
-    EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr);
+    EXPECT_FALSE(m_Dispatcher.HasEventRecorder());
   }
 }
 
@@ -418,23 +419,25 @@ TEST_F(EventRecorderTest, RecordingEndedInsideANestedHookCallIsNoticedOutside) {
   std::string inner;
   m_Sink.m_OnRecord = [this, &inner](size_t records) {
     if (records == 1) inner = Play({Down(B)});
-    if (records == 2) StopEventRecorder(m_Dispatcher);
+    if (records == 2) m_Recorder.reset();
   };
   EXPECT_EQ(Play({Down(A)}), "S");
   EXPECT_EQ(inner, "S");
   EXPECT_EQ(m_Sink.m_Calls, (TCalls{Pressed(A), Pressed(B)}));
-  EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr);
+  EXPECT_FALSE(m_Dispatcher.HasEventRecorder());
 }
 
-TEST_F(EventRecorderTest, StartReplacesTheRunningRecorderAndStopIsHarmlessTwice) {
+TEST_F(EventRecorderTest, ANewRecorderReplacesTheRunningOneAndEndingTwiceIsHarmless) {
   Record(MultiKeyRecordFlags(0), RecordingNow);
-  StartEventRecorder(m_Dispatcher, m_Sink, MultiKeyRecordFlags(MutikeyHookWindow), RecordingNow, Code(F12));
+  m_Recorder = std::make_unique<TEventRecorder>(m_Sink, MultiKeyRecordFlags(MutikeyHookWindow), RecordingNow,
+                                                Code(F12), m_Dispatcher);
+  EXPECT_TRUE(m_Dispatcher.HasEventRecorder()) << "the replaced recorder's end leaves the new one attached";
   EXPECT_EQ(Play({Down(A)}), "S");
   EXPECT_EQ(m_Sink.m_Calls, (TCalls{Pressed(A), "front"}));
 
-  StopEventRecorder(m_Dispatcher);
-  StopEventRecorder(m_Dispatcher);
-  EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr);
+  m_Recorder.reset();
+  m_Recorder.reset();
+  EXPECT_FALSE(m_Dispatcher.HasEventRecorder());
   EXPECT_EQ(Play({Up(A)}), "P");
   EXPECT_EQ(m_Sink.m_Calls.size(), 2u);
 }

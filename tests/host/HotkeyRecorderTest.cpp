@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <vector>
 
 #include "FakePlatform.h"
-#include "engine/ExecuteUnit.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 
@@ -58,8 +60,11 @@ protected:
 
   TFakePlatform m_Platform;
   THookProfileList m_Profiles;
+  TProfileResolver m_Resolver{m_Platform, m_Profiles};
+  THookTaskList m_Tasks{m_Platform, {}};
+  THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
   TFakeShortcutInput m_Control;
-  TKeyUtilRecorder m_Recorder{m_Platform, m_Control};
+  TKeyUtilRecorder m_Recorder{m_Dispatcher, m_Platform, m_Control};
 };
 
 TEST_F(HotkeyRecorderTest, TypicalSequencesLeaveTheirCombination) {
@@ -87,7 +92,7 @@ TEST_F(HotkeyRecorderTest, TypicalSequencesLeaveTheirCombination) {
   for (const auto& c : cases) {
     ResetKeyStates();
     m_Control.m_Code = TKeyUtil();
-    TKeyUtilRecorder recorder(m_Platform, m_Control);
+    TKeyUtilRecorder recorder(m_Dispatcher, m_Platform, m_Control);
     for (const TStep& step : c.steps) {
       const TKeyboardHookEvent event{step.key->vk, step.key->scan, step.key->extended | (step.down ? 0 : Up), 0, 0};
       UpdateKeyState(event);
@@ -117,32 +122,31 @@ TEST_F(HotkeyRecorderTest, WinsTheForegroundBackForTheControl) {
   EXPECT_EQ(m_Platform.m_BroughtToFront, std::vector<TWindowHandle>{77});
 }
 
-TEST_F(HotkeyRecorderTest, StartPublishesTheRecorderToTheDispatcherAndStopWithdrawsIt) {
-  TProfileResolver resolver(m_Platform, m_Profiles);
-  THookTaskList tasks(m_Platform, {});
-  THookDispatcher dispatcher(m_Platform, resolver, tasks);
-  StartHotkeyRecorder(dispatcher, m_Platform, m_Control);
-  ASSERT_NE(dispatcher.m_KeyRecorder, nullptr);
-  StopHotkeyRecorder(dispatcher);
-  EXPECT_EQ(dispatcher.m_KeyRecorder, nullptr);
+TEST_F(HotkeyRecorderTest, ARecorderTakesTheKeysFromItsStartToItsEnd) {
+  THookDispatcher dispatcher(m_Platform, m_Resolver, m_Tasks);
+  {
+    const TKeyUtilRecorder recorder(dispatcher, m_Platform, m_Control);
+    ASSERT_TRUE(dispatcher.HasKeyRecorder());
+    EXPECT_EQ(dispatcher.KeyboardHookProc(0, {A.vk, A.scan, 0, 0, 0}), THookDecision::Swallow);
+    EXPECT_EQ(m_Control.m_Stored, 1);
+  }
+  EXPECT_FALSE(dispatcher.HasKeyRecorder());
 }
 
-// The focus moves from one input to another, and the second input's start comes before
-// the first input's stop: the second keeps its recorder.
-TEST_F(HotkeyRecorderTest, AnInputStopsOnlyTheRecorderItStarted) {
-  TProfileResolver resolver(m_Platform, m_Profiles);
-  THookTaskList tasks(m_Platform, {});
-  THookDispatcher dispatcher(m_Platform, resolver, tasks);
+// The focus moves from one input to another, and the second input's recorder starts
+// before the first one's ends: the second keeps the keys.
+TEST_F(HotkeyRecorderTest, TheEndOfAReplacedRecorderLeavesItsSuccessorAttached) {
+  THookDispatcher dispatcher(m_Platform, m_Resolver, m_Tasks);
   TFakeShortcutInput second;
-  StartHotkeyRecorder(dispatcher, m_Platform, m_Control);
-  StartHotkeyRecorder(dispatcher, m_Platform, second);
-  StopHotkeyRecorderOf(dispatcher, m_Control);
-  ASSERT_NE(dispatcher.m_KeyRecorder, nullptr);
+  auto first = std::make_unique<TKeyUtilRecorder>(dispatcher, m_Platform, m_Control);
+  auto next = std::make_unique<TKeyUtilRecorder>(dispatcher, m_Platform, second);
+  first.reset();
+  ASSERT_TRUE(dispatcher.HasKeyRecorder());
   dispatcher.KeyboardHookProc(0, {A.vk, A.scan, 0, 0, 0});
   EXPECT_EQ(second.m_Stored, 1) << "the second input gets the keys";
   EXPECT_EQ(m_Control.m_Stored, 0);
-  StopHotkeyRecorderOf(dispatcher, second);
-  EXPECT_EQ(dispatcher.m_KeyRecorder, nullptr);
+  next.reset();
+  EXPECT_FALSE(dispatcher.HasKeyRecorder());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ protected:
     SetDecimalSeparator(u".");
   }
 
-  static THookItem Item(int32_t kind, std::u16string name = {}, uint32_t trigger = F9) {
+  static THookItem Item(TCommandKind kind, std::u16string name = {}, uint32_t trigger = F9) {
     THookItem item;
     item.m_Command.m_Type = kind;
     item.m_Name = std::move(name);
@@ -78,19 +78,19 @@ protected:
 };
 
 TEST_F(ItemTexts, ItemNameIsTheBaseNameByKindAndTheTrigger) {
-  const auto data = [](int32_t kind, std::uintptr_t value, std::u16string name = {}) {
+  const auto data = [](TCommandKind kind, std::uintptr_t value, std::u16string name = {}) {
     THookItem item = Item(kind, std::move(name));
     item.m_Command.m_Data = value;
     return item;
   };
   const auto text = [](std::u16string value, std::u16string name = {}) {
-    THookItem item = Item(3, std::move(name));
+    THookItem item = Item(TCommandKind::Text, std::move(name));
     item.m_Command.m_Text = std::make_unique<TCommandText>();
     item.m_Command.m_Text->m_Text = std::move(value);
     return item;
   };
   const auto shortcut = [](std::u16string application, std::u16string name = {}) {
-    THookItem item = Item(5, std::move(name));
+    THookItem item = Item(TCommandKind::Shortcut, std::move(name));
     item.m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
     item.m_Command.m_ShortCut->m_Application = std::move(application);
     return item;
@@ -101,31 +101,30 @@ TEST_F(ItemTexts, ItemNameIsTheBaseNameByKindAndTheTrigger) {
     std::u16string expected;
   };
   TCase cases[] = {
-      {"key sent", data(0, CtrlC), u"Ctrl + C (F9)"},
-      {"key with a name", data(0, CtrlC, u"Copy"), u"Copy (F9)"},
-      {"key sequence", Item(1), u"Key Sequence (F9)"},
-      {"named key sequence", Item(1, u"Login"), u"Login (F9)"},
-      {"mouse function ignores the name", data(2, 1, u"Mine"), u"Right Click (F9)"},
+      {"key sent", data(TCommandKind::SingleKey, CtrlC), u"Ctrl + C (F9)"},
+      {"key with a name", data(TCommandKind::SingleKey, CtrlC, u"Copy"), u"Copy (F9)"},
+      {"key sequence", Item(TCommandKind::KeySequence), u"Key Sequence (F9)"},
+      {"named key sequence", Item(TCommandKind::KeySequence, u"Login"), u"Login (F9)"},
+      {"mouse function ignores the name", data(TCommandKind::MouseFunction, 1, u"Mine"), u"Right Click (F9)"},
       {"long text", text(u"Hello, wonderful world"), u"Hello, won (F9)"},
       {"short text", text(u"Hi"), u"Hi (F9)"},
       {"text never cut inside a character", text(u"123456789\U0001F600xyz"), u"123456789\U0001F600 (F9)"},
       {"named text", text(u"Hello", u"Greeting"), u"Greeting (F9)"},
-      {"playback", Item(4), u"Playback (F9)"},
+      {"playback", Item(TCommandKind::Playback), u"Playback (F9)"},
       {"program", shortcut(u"C:\\Tools\\app.exe"), u"app.exe (F9)"},
       {"file after a drive colon", shortcut(u"D:notes.txt"), u"notes.txt (F9)"},
       {"named program", shortcut(u"C:\\Tools\\app.exe", u"App"), u"App (F9)"},
-      {"hotkey function ignores the name", data(6, 1, u"Mine"), u"Maximize Window (F9)"},
-      {"media function", data(7, 0), u"Play/Pause (F9)"},
-      {"function past the list", data(7, 5), u" (F9)"},
-      {"block", Item(8, u"Mine"), u"Blocked (F9)"},
-      {"mouse trigger", Item(8, {}, MouseFlag | ModifierShift | 2), u"Blocked (Shift + Right Button)"},
+      {"hotkey function ignores the name", data(TCommandKind::HotkeyFunction, 1, u"Mine"), u"Maximize Window (F9)"},
+      {"media function", data(TCommandKind::MediaFunction, 0), u"Play/Pause (F9)"},
+      {"function past the list", data(TCommandKind::MediaFunction, 5), u" (F9)"},
+      {"block", Item(TCommandKind::Block, u"Mine"), u"Blocked (F9)"},
+      {"mouse trigger", Item(TCommandKind::Block, {}, MouseFlag | ModifierShift | 2), u"Blocked (Shift + Right Button)"},
   };
   for (const TCase& c : cases) EXPECT_EQ(Narrow(GetItemName(c.item)), Narrow(c.expected)) << c.name;
 
-  THookItem disabled = Item(4, u"Copy", CtrlF3);
+  THookItem disabled = Item(TCommandKind::Playback, u"Copy", CtrlF3);
   disabled.m_Enabled = false;
   EXPECT_EQ(Narrow(GetItemName(disabled)), "Copy (Ctrl + F3) *Disabled");
-  EXPECT_THROW(GetItemName(Item(9)), EInternalError);
 }
 
 TEST_F(ItemTexts, PicturesComeFromTheTablesStartUpFilled) {
@@ -137,11 +136,10 @@ TEST_F(ItemTexts, PicturesComeFromTheTablesStartUpFilled) {
   SetItemPictures(pictures);
   const auto event = [&](TEventPicture which) { return picture(2 * KindCount + static_cast<std::size_t>(which)); };
 
-  THookItem item = Item(4);
+  THookItem item = Item(TCommandKind::Playback);
   EXPECT_EQ(GetItemImage(item), picture(4));
   item.m_Enabled = false;
   EXPECT_EQ(GetItemImage(item), picture(13));
-  EXPECT_THROW(GetItemImage(Item(-1)), EInternalError);
 
   const struct {
     uint8_t type;

@@ -6,8 +6,8 @@
 #include "ProfileFixtures.h"
 #include "TempFolder.h"
 #include "XmlLint.h"
-#include "persistence/SettingsFile.h"
 #include "persistence/ProfileStore.h"
+#include "persistence/SettingsFile.h"
 #include "persistence/XMLProfile.h"
 
 namespace {

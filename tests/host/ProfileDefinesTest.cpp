@@ -136,20 +136,20 @@ TEST_F(CommandInputTest, CleanEmptiesTheList) {
 
 // ---- Items ----
 
-std::unique_ptr<THookItem> ItemOfKind(int32_t kind) {
+std::unique_ptr<THookItem> ItemOfKind(TCommandKind kind) {
   auto item = std::make_unique<THookItem>();
   item->m_Command.m_Type = kind;
   switch (kind) {
-    case 1:
-    case 4:
+    case TCommandKind::KeySequence:
+    case TCommandKind::Playback:
       item->m_Command.m_Input = std::make_unique<TCommandInput>();
       item->m_Command.m_Input->Add(KeyEvent(0, 0x1E));
       break;
-    case 3:
+    case TCommandKind::Text:
       item->m_Command.m_Text = std::make_unique<TCommandText>();
       item->m_Command.m_Text->m_Text = u"hello";
       break;
-    case 5:
+    case TCommandKind::Shortcut:
       item->m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
       item->m_Command.m_ShortCut->m_Application = u"notepad.exe";
       break;
@@ -166,11 +166,11 @@ bool PayloadIsEmpty(const TCommand& command) {
 TEST(HookItemTest, StartsAsAnEnabledSingleKeyWithDefaults) {
   const THookItem item;
   EXPECT_TRUE(item.m_Enabled);
-  EXPECT_EQ(item.m_Repeat, 0);
+  EXPECT_EQ(item.m_Repeat, TRepeat::Once);
   EXPECT_EQ(item.m_Delay, 500);
-  EXPECT_EQ(item.m_Mode, 0);
+  EXPECT_EQ(item.m_Mode, TSendMode::InputQueue);
   EXPECT_EQ(item.m_Hotkey.Value(), 0u);
-  EXPECT_EQ(item.m_Command.m_Type, 0);
+  EXPECT_EQ(item.m_Command.m_Type, TCommandKind::SingleKey);
   EXPECT_TRUE(PayloadIsEmpty(item.m_Command));
   const TCommandText text;
   EXPECT_FALSE(text.m_DelayChar);
@@ -178,50 +178,45 @@ TEST(HookItemTest, StartsAsAnEnabledSingleKeyWithDefaults) {
 }
 
 TEST(HookItemTest, ReleaseAllEmptiesEveryKindButBlock) {
-  for (int32_t kind = 0; kind <= 7; ++kind) {
+  for (int32_t number = 0; number < CommandKindCount; ++number) {
+    const auto kind = static_cast<TCommandKind>(number);
+    if (kind == TCommandKind::Block) continue;
     auto item = ItemOfKind(kind);
     item->ReleaseAll();
-    EXPECT_TRUE(PayloadIsEmpty(item->m_Command)) << "kind " << kind;
+    EXPECT_TRUE(PayloadIsEmpty(item->m_Command)) << "kind " << number;
     EXPECT_EQ(item->m_Command.m_Type, kind);
   }
 
   THookItem noList;  // a multi-key item whose event list was never made
-  noList.m_Command.m_Type = 1;
+  noList.m_Command.m_Type = TCommandKind::KeySequence;
   noList.ReleaseAll();
   EXPECT_TRUE(PayloadIsEmpty(noList.m_Command));
 
-  auto block = ItemOfKind(8);
+  auto block = ItemOfKind(TCommandKind::Block);
   block->ReleaseAll();
   EXPECT_EQ(block->m_Command.m_Data, 7u);
 }
 
 TEST(HookItemTest, HasAdvancedFollowsKindAndRepeat) {
+  using enum TCommandKind;
   struct Case {
-    int32_t kind;
+    TCommandKind kind;
     bool once;
     bool repeating;
   };
   const Case cases[] = {
-      {0, false, true}, {1, true, true},   {2, false, true},  {3, true, true},   {4, true, true},
-      {5, false, false}, {6, false, false}, {7, false, false}, {8, false, false},
+      {SingleKey, false, true},     {KeySequence, true, true},     {MouseFunction, false, true},
+      {Text, true, true},           {Playback, true, true},        {Shortcut, false, false},
+      {HotkeyFunction, false, false}, {MediaFunction, false, false}, {Block, false, false},
   };
   for (const Case& c : cases) {
     THookItem item;
     item.m_Command.m_Type = c.kind;
-    EXPECT_EQ(item.HasAdvanced(), c.once) << "kind " << c.kind;
-    for (const int32_t repeat : {1, 2}) {
+    EXPECT_EQ(item.HasAdvanced(), c.once) << "kind " << FileValue(c.kind);
+    for (const TRepeat repeat : {TRepeat::WhileHeld, TRepeat::UntilPressedAgain}) {
       item.m_Repeat = repeat;
-      EXPECT_EQ(item.HasAdvanced(), c.repeating) << "kind " << c.kind << " repeat " << repeat;
+      EXPECT_EQ(item.HasAdvanced(), c.repeating) << "kind " << FileValue(c.kind) << " repeat " << FileValue(repeat);
     }
-  }
-}
-
-TEST(HookItemTest, KindOutsideTheTableIsAnInternalError) {
-  for (const int32_t kind : {-1, 9}) {
-    THookItem item;
-    item.m_Command.m_Type = kind;
-    EXPECT_THROW(item.ReleaseAll(), EInternalError) << kind;
-    EXPECT_THROW((void)item.HasAdvanced(), EInternalError) << kind;
   }
 }
 

@@ -63,17 +63,17 @@ TEST(ProfileDocument, WritesTheElementsInTheirOrderAndForms) {
   profile.m_ID = DefaultProfileID;
   profile.m_Name = u"A & B";
   profile.m_Applications = {u"C:\\a.exe", u"C:\\b.exe"};
-  THookItem& text = AddItem(profile, 3);
+  THookItem& text = AddItem(profile, TCommandKind::Text);
   text.m_Hotkey = 0x80000001;
   text.m_Command.m_Text = std::make_unique<TCommandText>();
-  THookItem& keys = AddItem(profile, 1);
+  THookItem& keys = AddItem(profile, TCommandKind::KeySequence);
   keys.m_Enabled = false;
-  keys.m_Repeat = 1;
-  keys.m_Mode = 2;
+  keys.m_Repeat = TRepeat::WhileHeld;
+  keys.m_Mode = TSendMode::WindowMessages;
   keys.m_Command.m_Input = std::make_unique<TCommandInput>();
   keys.m_Command.m_Input->AllocItems(1)[1] = 0x3C;
-  AddItem(profile, 5).m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
-  AddItem(profile, 8);
+  AddItem(profile, TCommandKind::Shortcut).m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
+  AddItem(profile, TCommandKind::Block);
 
   EXPECT_EQ(WriteProfile(profile),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -227,7 +227,7 @@ TEST(ProfileDocument, ReadsHandWrittenDocuments) {
   const THookItem& bare = profile->Get(3);
   EXPECT_FALSE(bare.m_Enabled);
   EXPECT_EQ(bare.m_Delay, 0);
-  EXPECT_EQ(bare.m_Command.m_Type, 0);
+  EXPECT_EQ(bare.m_Command.m_Type, TCommandKind::SingleKey);
   EXPECT_EQ(bare.m_Command.m_Data, 0u);
   EXPECT_EQ(bare.m_Command.m_Input, nullptr);
 
@@ -310,6 +310,11 @@ TEST(ProfileDocument, MalformedDocumentsFailWithMessageAndPosition) {
        "the 2147483647 event records", "(line 3, column 39)"},
       {Profile("<Command><CommandType>1</CommandType><Inputs><Count>0</Count><Data>0</Data></Inputs></Command>"),
        "1 characters", "(line 3, column 63)"},
+      // Values outside their sets: refused, not carried into the engine.
+      {Profile("<Command><CommandType>9</CommandType></Command>"), "CommandType: 9 is not a value", "(line 3, column 11)"},
+      {Profile("<Command><CommandType>-1</CommandType></Command>"), "CommandType: -1 is not a value", "(line 3, column 11)"},
+      {Profile("<Command><RepeatType>3</RepeatType></Command>"), "RepeatType: 3 is not a value", "(line 3, column 11)"},
+      {Profile("<Command><Mode>-2</Mode></Command>"), "Mode: -2 is not a value", "(line 3, column 11)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);

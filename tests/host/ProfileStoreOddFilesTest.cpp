@@ -33,7 +33,7 @@ std::string Profile(const TGUID& id, const std::u16string& name = u"P", int item
   profile.m_Name = id == D ? u"Default" : name;
   for (int i = 0; i < items; ++i) {
     auto item = std::make_unique<THookItem>();
-    item->m_Command.m_Type = 6;
+    item->m_Command.m_Type = TCommandKind::HotkeyFunction;
     item->m_Command.m_Data = static_cast<uint32_t>(i);
     profile.m_Items.Add(std::move(item));
   }

@@ -36,7 +36,7 @@ std::unique_ptr<THookProfile> MakeProfile(const TGUID& id, const std::u16string&
   profile->m_Name = name;
   for (int32_t i = 0; i < items; ++i) {
     auto item = std::make_unique<THookItem>();
-    item->m_Command.m_Type = 6;
+    item->m_Command.m_Type = TCommandKind::HotkeyFunction;
     item->m_Command.m_Data = static_cast<uint32_t>(i);
     profile->m_Items.Add(std::move(item));
   }

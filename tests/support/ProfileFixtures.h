@@ -21,7 +21,7 @@ inline TInputData Event(uint32_t time, uint16_t message, uint8_t type, uint16_t 
   return event;
 }
 
-inline THookItem& AddItem(THookProfile& profile, int32_t kind) {
+inline THookItem& AddItem(THookProfile& profile, TCommandKind kind) {
   auto item = std::make_unique<THookItem>();
   item->m_Command.m_Type = kind;
   THookItem& added = *item;
@@ -39,44 +39,44 @@ inline std::unique_ptr<THookProfile> EveryKindProfile(const TGUID& id = ProfileA
   profile->m_Applications = {u"C:\\Games\\game.exe", u"D:\\Tools\\ed it.exe"};
   profile->RebuildFileNames();
 
-  THookItem& single = AddItem(*profile, 0);
+  THookItem& single = AddItem(*profile, TCommandKind::SingleKey);
   single.m_Name = u"  padded  ";
   single.m_Enabled = false;
-  single.m_Repeat = 2;
+  single.m_Repeat = TRepeat::UntilPressedAgain;
   single.m_Delay = -5;
-  single.m_Mode = 2;
+  single.m_Mode = TSendMode::WindowMessages;
   single.m_Hotkey = 0x80000002;
   single.m_Command.m_Data = 0x80F001FF;
 
-  THookItem& multi = AddItem(*profile, 1);
+  THookItem& multi = AddItem(*profile, TCommandKind::KeySequence);
   multi.m_Hotkey = 0x0021E021;
   multi.m_Command.m_Input = std::make_unique<TCommandInput>();
   multi.m_Command.m_Input->Add(Event(0xFFFFFFFF, 0xFFFF, 0xFF, 0xFFFF, 0xFF, 0xFF));
   multi.m_Command.m_Input->Add(Event(120, 0x0201, 1, 0x3C10, 0xA5, 0x02));
 
-  AddItem(*profile, 2).m_Command.m_Data = 9;
+  AddItem(*profile, TCommandKind::MouseFunction).m_Command.m_Data = 9;
 
-  THookItem& text = AddItem(*profile, 3);
+  THookItem& text = AddItem(*profile, TCommandKind::Text);
   text.m_Command.m_Text = std::make_unique<TCommandText>();
   text.m_Command.m_Text->m_DelayChar = true;
   text.m_Command.m_Text->m_Delay = 0xFFFFFFF0;
   text.m_Command.m_Text->m_Text = u"  line one\r\nline two <&> \"'\t\U0001F600  ";
 
-  THookItem& blanks = AddItem(*profile, 3);
+  THookItem& blanks = AddItem(*profile, TCommandKind::Text);
   blanks.m_Command.m_Text = std::make_unique<TCommandText>();
   blanks.m_Command.m_Text->m_Text = u"   ";
 
-  THookItem& track = AddItem(*profile, 4);
+  THookItem& track = AddItem(*profile, TCommandKind::Playback);
   track.m_Command.m_Input = std::make_unique<TCommandInput>();
 
-  THookItem& shortcut = AddItem(*profile, 5);
+  THookItem& shortcut = AddItem(*profile, TCommandKind::Shortcut);
   shortcut.m_Command.m_ShortCut = std::make_unique<TCommandShortcut>();
   shortcut.m_Command.m_ShortCut->m_Application = u"\"C:\\Program Files\\x.exe\" /a <b>";
   shortcut.m_Command.m_ShortCut->m_Directory = u"C:\\Work & Play";
 
-  AddItem(*profile, 6).m_Command.m_Data = 13;
-  AddItem(*profile, 7).m_Command.m_Data = 11;
-  AddItem(*profile, 8);
+  AddItem(*profile, TCommandKind::HotkeyFunction).m_Command.m_Data = 13;
+  AddItem(*profile, TCommandKind::MediaFunction).m_Command.m_Data = 11;
+  AddItem(*profile, TCommandKind::Block);
   return profile;
 }
 

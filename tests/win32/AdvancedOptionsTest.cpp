@@ -88,37 +88,34 @@ protected:
 };
 
 TEST_F(AdvancedOptions, SetModeSelectsOneButtonAndGetModeReadsIt) {
-  const struct {
-    int set, mode;
-  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {7, 0}, {3, 0}, {-1, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.set);
+  for (const TSendMode mode : {TSendMode::InputQueue, TSendMode::InputQueueAlways, TSendMode::WindowMessages}) {
+    SCOPED_TRACE(FileValue(mode));
     TfrmAdvanced dialog(nullptr);
-    dialog.SetMode(2);  // a mode chosen before must not stay on beside the new one
-    dialog.SetMode(c.set);
-    EXPECT_EQ(dialog.GetMode(), c.mode);
+    dialog.SetMode(TSendMode::WindowMessages);  // a mode chosen before must not stay on beside the new one
+    dialog.SetMode(mode);
+    EXPECT_EQ(dialog.GetMode(), mode);
     const auto radios = Radios(dialog);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(radios[i]->Checked(), i == c.mode) << "radio " << i + 1;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(radios[i]->Checked(), i == FileValue(mode)) << "radio " << i + 1;
   }
 }
 
 TEST_F(AdvancedOptions, TheModeChosenByTheUserIsKeptHoweverTheDialogCloses) {
   TfrmAdvanced dialog(nullptr);
-  dialog.SetMode(0);
+  dialog.SetMode(TSendMode::InputQueue);
   SendMessageW(dialog.rbWindowMessages.Handle(), BM_CLICK, 0, 0);
-  EXPECT_EQ(dialog.GetMode(), 2);
+  EXPECT_EQ(dialog.GetMode(), TSendMode::WindowMessages);
 
   const struct {
     const char* name;
-    int start;
+    TSendMode start;
     std::initializer_list<WPARAM> keys;
-    int mode;
+    TSendMode mode;
   } cases[] = {
-      {"Esc", 1, {VK_ESCAPE}, 1},
-      {"Enter", 2, {VK_RETURN}, 2},
-      {"arrow down, then Esc", 0, {VK_DOWN, VK_ESCAPE}, 1},
+      {"Esc", TSendMode::InputQueueAlways, {VK_ESCAPE}, TSendMode::InputQueueAlways},
+      {"Enter", TSendMode::WindowMessages, {VK_RETURN}, TSendMode::WindowMessages},
+      {"arrow down, then Esc", TSendMode::InputQueue, {VK_DOWN, VK_ESCAPE}, TSendMode::InputQueueAlways},
       // The group holds the three radio buttons alone: up from the first wraps to the last.
-      {"arrow up, then Esc", 0, {VK_UP, VK_ESCAPE}, 2},
+      {"arrow up, then Esc", TSendMode::InputQueue, {VK_UP, VK_ESCAPE}, TSendMode::WindowMessages},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,10 +128,10 @@ TEST_F(AdvancedOptions, TheModeChosenByTheUserIsKeptHoweverTheDialogCloses) {
   }
 
   TfrmAdvanced closed(nullptr);
-  closed.SetMode(1);
+  closed.SetMode(TSendMode::InputQueueAlways);
   PostMessageW(closed.Handle(), WM_CLOSE, 0, 0);  // the close box
   EXPECT_EQ(ShowModalWithin(closed), TModalResult::Cancel);
-  EXPECT_EQ(closed.GetMode(), 1);
+  EXPECT_EQ(closed.GetMode(), TSendMode::InputQueueAlways);
 }
 
 TEST_F(AdvancedOptions, TipsShowAtOnceAndStayAMinuteWhileTheDialogExists) {
@@ -252,7 +249,7 @@ TEST_F(AdvancedOptions, Screenshots) {
                                     std::pair{u"Windows", u"send-mode-dialog-windows"}}) {
     ASSERT_TRUE(TrySetStyle(style));
     TfrmAdvanced dialog(nullptr);
-    dialog.SetMode(1);
+    dialog.SetMode(TSendMode::InputQueueAlways);
     ShowAndSettle(dialog);
     SaveScreenshot(dialog.Handle(), file);
   }

@@ -11,7 +11,7 @@
 #include "TestFolders.h"
 #include "WindowDriving.h"
 #include "WindowShots.h"
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
@@ -56,7 +56,6 @@ protected:
     ResetKeyStates();
   }
   void TearDown() override {
-    StopHotkeyRecorder(m_Dispatcher);
     ResetKeyStates();
   }
 
@@ -145,8 +144,7 @@ TEST_F(HotKeyDialog, OpensAtTheItemsTrigger) {
     dialog->Show();
     EXPECT_EQ(GetFocus(), c.mouse ? dialog->cmbMouseButton.Handle() : dialog->HotkeyInput.Handle());
     EXPECT_EQ(dialog->rbMouse.Checked(), c.mouse) << "showing changed the type";
-    EXPECT_EQ(m_Dispatcher.m_KeyRecorder != nullptr, !c.mouse) << "the recorder runs while the input has the focus";
-    StopHotkeyRecorder(m_Dispatcher);
+    EXPECT_EQ(m_Dispatcher.HasKeyRecorder(), !c.mouse) << "the recorder runs while the input has the focus";
   }
 }
 
@@ -172,7 +170,7 @@ TEST_F(HotKeyDialog, MouseTriggerFromTheListAndTheFourBoxes) {
     EXPECT_TRUE(dialog->btnOK.Enabled()) << "switching to the mouse always allows OK";
     EXPECT_EQ(GetFocus(), dialog->cmbMouseButton.Handle());
     EXPECT_FALSE(dialog->HotkeyInput.Enabled());
-    EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr);
+    EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
     dialog->cmbMouseButton.SetItemIndex(c.button);
     dialog->cbxShift.SetChecked(c.shift);
     dialog->cbxCtrl.SetChecked(c.ctrl);
@@ -202,7 +200,7 @@ TEST_F(HotKeyDialog, BackToTheKeyboardTheCapturedKeyDecidesOk) {
     EXPECT_FALSE(dialog->cmbMouseButton.Enabled());
     EXPECT_EQ(dialog->btnOK.Enabled(), c.ok);
     EXPECT_EQ(GetFocus(), dialog->HotkeyInput.Handle());
-    EXPECT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
+    EXPECT_TRUE(m_Dispatcher.HasKeyRecorder());
   }
 }
 
@@ -212,7 +210,7 @@ TEST_F(HotKeyDialog, KeyboardTriggerIsWhatTheRecorderCaptured) {
   THookItem& item = AddItem(items, 0);
   const auto dialog = Dialog(items, item);
   dialog->Show();
-  ASSERT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
+  ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
 
   Key(VK_LCONTROL, 0x1D, true);
   EXPECT_EQ(dialog->HotkeyInput.HotKey().m_Value, ModifierControl);
@@ -295,7 +293,7 @@ TEST_F(HotKeyDialog, CancelLeavesTheItemAndStopsTheRecorder) {
     }
     EXPECT_EQ(ShowModalWithin(*dialog), TModalResult::Cancel);
     EXPECT_EQ(item.m_Hotkey.Value(), CtrlA);
-    EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr) << "no capture after the dialog closed";
+    EXPECT_FALSE(m_Dispatcher.HasKeyRecorder()) << "no capture after the dialog closed";
   }
 }
 
@@ -320,7 +318,6 @@ TEST_F(HotKeyDialog, Screenshots) {
     const auto dialog = Dialog(items, item);
     ShowAndSettle(*dialog);
     SaveScreenshot(dialog->Handle(), look.file);
-    StopHotkeyRecorder(m_Dispatcher);
   }
   TrySetStyle(SystemStyleName);
 }

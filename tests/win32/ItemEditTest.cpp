@@ -12,7 +12,7 @@
 
 #include "TestFolders.h"
 #include "WindowShots.h"
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
@@ -71,11 +71,11 @@ std::unique_ptr<THookItem> TextItem() {
   auto item = std::make_unique<THookItem>();
   item->m_Name = u"old";
   item->m_Enabled = false;
-  item->m_Repeat = 1;
+  item->m_Repeat = TRepeat::WhileHeld;
   item->m_Delay = 700;
-  item->m_Mode = 2;
+  item->m_Mode = TSendMode::WindowMessages;
   item->m_Hotkey = ShiftF2;
-  item->m_Command.m_Type = 3;
+  item->m_Command.m_Type = TCommandKind::Text;
   item->m_Command.m_Text = std::make_unique<TCommandText>(TCommandText{.m_DelayChar = true, .m_Delay = 40, .m_Text = u"hello"});
   return item;
 }
@@ -93,8 +93,6 @@ protected:
   void TearDown() override {
     if (m_Editor != nullptr && !m_Ended) delete m_Editor;
     Settle();
-    StopEventRecorder(m_Dispatcher);
-    StopHotkeyRecorder(m_Dispatcher);
     ResetKeyStates();
   }
 
@@ -249,13 +247,13 @@ TEST_F(ItemEdit, LoadsOnlyTheItemsPageAndLeavesOkDisabled) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.kind);
     THookItem item;
-    item.m_Command.m_Type = c.kind;
+    item.m_Command.m_Type = static_cast<TCommandKind>(c.kind);
     item.m_Name = u"name";
-    item.m_Repeat = 2;
+    item.m_Repeat = TRepeat::UntilPressedAgain;
     item.m_Delay = 900;
     c.fill(item);
     TfrmItem& editor = Open(item);
-    EXPECT_EQ(editor.ChosenKind(), c.kind);
+    EXPECT_EQ(editor.ChosenKind(), static_cast<TCommandKind>(c.kind));
     EXPECT_EQ(editor.PageControl1.ActivePageIndex(), c.kind);
     EXPECT_FALSE(editor.btnOK.Enabled());
     EXPECT_EQ(editor.Name1.Text().empty(), c.kind != 0) << "only the item's page is filled";
@@ -299,7 +297,7 @@ TEST_F(ItemEdit, OkNeedsAChangeThatLeavesTheChosenPageComplete) {
 
 TEST_F(ItemEdit, EditingOnlyTheDirectoryOrTheBrowsersCountsAsAChange) {
   THookItem item;
-  item.m_Command.m_Type = 5;
+  item.m_Command.m_Type = TCommandKind::Shortcut;
   item.m_Command.m_ShortCut = std::make_unique<TCommandShortcut>(TCommandShortcut{u"notepad.exe", u""});
   TfrmItem& editor = Open(item);
   editor.ChooseFolder6 = [] { return std::optional<std::u16string>(u"D:\\Work"); };
@@ -369,16 +367,16 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
        [](const THookItem& i) {
          EXPECT_EQ(i.m_Name, u"copy");
          EXPECT_EQ(i.m_Command.m_Data, CtrlA);
-         EXPECT_EQ(i.m_Repeat, 2);
+         EXPECT_EQ(i.m_Repeat, TRepeat::UntilPressedAgain);
          EXPECT_EQ(i.m_Delay, 1234);
-         EXPECT_EQ(i.m_Mode, 2) << "the mode being edited";
+         EXPECT_EQ(i.m_Mode, TSendMode::WindowMessages) << "the mode being edited";
          EXPECT_EQ(i.m_Command.m_Text, nullptr) << "the text payload is destroyed";
        }},
       {"mouse", 2, [](TfrmItem& e) { SetRadioIndex(e.TabSheet3.Handle(), 3); },
        [](const THookItem& i) {
          EXPECT_EQ(i.m_Name, u"");
          EXPECT_EQ(i.m_Command.m_Data, 3u);
-         EXPECT_EQ(i.m_Repeat, 0);
+         EXPECT_EQ(i.m_Repeat, TRepeat::Once);
          EXPECT_EQ(i.m_Delay, 500) << "from the page's defaults";
        }},
       {"text, per-character delay unticked", 3,
@@ -393,7 +391,7 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
          EXPECT_FALSE(i.m_Command.m_Text->m_DelayChar);
          EXPECT_EQ(i.m_Command.m_Text->m_Delay, 300u) << "stored although unticked";
          EXPECT_EQ(i.m_Name, u"old");
-         EXPECT_EQ(i.m_Repeat, 1);
+         EXPECT_EQ(i.m_Repeat, TRepeat::WhileHeld);
          EXPECT_EQ(i.m_Delay, 700);
        }},
       {"shortcut", 5,
@@ -407,8 +405,8 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
          EXPECT_EQ(i.m_Command.m_ShortCut->m_Application, u"notepad.exe");
          EXPECT_EQ(i.m_Command.m_ShortCut->m_Directory, u"C:\\Temp");
          EXPECT_EQ(i.m_Name, u"editor");
-         EXPECT_EQ(i.m_Repeat, 0);
-         EXPECT_EQ(i.m_Mode, 0);
+         EXPECT_EQ(i.m_Repeat, TRepeat::Once);
+         EXPECT_EQ(i.m_Mode, TSendMode::InputQueue);
          EXPECT_EQ(i.m_Delay, 700) << "the delay stays";
          EXPECT_EQ(i.m_Command.m_Text, nullptr);
        }},
@@ -416,23 +414,23 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
        [](const THookItem& i) {
          EXPECT_EQ(i.m_Command.m_Data, 9u);
          EXPECT_EQ(i.m_Name, u"");
-         EXPECT_EQ(i.m_Repeat, 0);
-         EXPECT_EQ(i.m_Mode, 0);
+         EXPECT_EQ(i.m_Repeat, TRepeat::Once);
+         EXPECT_EQ(i.m_Mode, TSendMode::InputQueue);
          EXPECT_EQ(i.m_Delay, 700);
        }},
       {"function", 7, [](TfrmItem& e) { SetRadioIndex(e.TabSheet8.Handle(), 11); },
        [](const THookItem& i) {
          EXPECT_EQ(i.m_Command.m_Data, 11u);
-         EXPECT_EQ(i.m_Repeat, 0);
-         EXPECT_EQ(i.m_Mode, 0);
+         EXPECT_EQ(i.m_Repeat, TRepeat::Once);
+         EXPECT_EQ(i.m_Mode, TSendMode::InputQueue);
          EXPECT_EQ(i.m_Delay, 700);
        }},
       {"block", 8, [](TfrmItem&) {},
        [](const THookItem& i) {
          EXPECT_EQ(i.m_Name, u"old");
-         EXPECT_EQ(i.m_Repeat, 1);
+         EXPECT_EQ(i.m_Repeat, TRepeat::WhileHeld);
          EXPECT_EQ(i.m_Delay, 700);
-         EXPECT_EQ(i.m_Mode, 2);
+         EXPECT_EQ(i.m_Mode, TSendMode::WindowMessages);
          EXPECT_EQ(i.m_Command.m_Text, nullptr);
        }},
   };
@@ -443,7 +441,7 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
     ChooseKind(editor, c.kind);
     c.edit(editor);
     editor.ApplyToItem();
-    EXPECT_EQ(item->m_Command.m_Type, c.kind);
+    EXPECT_EQ(FileValue(item->m_Command.m_Type), c.kind);
     c.check(*item);
     EXPECT_FALSE(item->m_Enabled) << "never touched";
     EXPECT_EQ(item->m_Hotkey, ShiftF2) << "never touched";
@@ -454,7 +452,7 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
 
 TEST_F(ItemEdit, EventListsGoToTheItemOnlyOfTheChosenKind) {
   THookItem item;
-  item.m_Command.m_Type = 4;
+  item.m_Command.m_Type = TCommandKind::Playback;
   item.m_Command.m_Input = Events({100, 250});
   TfrmItem& editor = Open(item);
   editor.Name5.SetText(u"track");
@@ -510,7 +508,7 @@ TEST_F(ItemEdit, NewItemComesBackWithTheOutcome) {
     EXPECT_TRUE(m_Ended);
     EXPECT_EQ(m_EndedOk, ok);
     ASSERT_NE(m_Returned, nullptr);
-    EXPECT_EQ(m_Returned->m_Command.m_Type, ok ? 2 : 0);
+    EXPECT_EQ(m_Returned->m_Command.m_Type, ok ? TCommandKind::MouseFunction : TCommandKind::SingleKey);
     EXPECT_TRUE(m_Questions.empty());
     m_Editor = nullptr;
   }
@@ -518,7 +516,7 @@ TEST_F(ItemEdit, NewItemComesBackWithTheOutcome) {
 
 TEST_F(ItemEdit, DelayChangeMovesTheEventAndTheLaterOnes) {
   THookItem item;
-  item.m_Command.m_Type = 1;
+  item.m_Command.m_Type = TCommandKind::KeySequence;
   item.m_Command.m_Input = Events({100, 300, 600, 800, 1100});  // delays 100 200 300 200 300
   TfrmItem& editor = Open(item);
   editor.OnTimerChanged(3, 500);
@@ -531,7 +529,7 @@ TEST_F(ItemEdit, DelayChangeMovesTheEventAndTheLaterOnes) {
 
 TEST_F(ItemEdit, DeletingAnEventKeepsTheLaterTimeStamps) {
   THookItem item;
-  item.m_Command.m_Type = 4;
+  item.m_Command.m_Type = TCommandKind::Playback;
   item.m_Command.m_Input = Events({100, 300, 600, 800});
   TfrmItem& editor = Open(item);
   editor.ImageListView5.SelectItem(2);
@@ -548,7 +546,7 @@ TEST_F(ItemEdit, DeletingAnEventKeepsTheLaterTimeStamps) {
 
 TEST_F(ItemEdit, DeletingTheOnlyEventDisablesOk) {
   THookItem item;
-  item.m_Command.m_Type = 1;
+  item.m_Command.m_Type = TCommandKind::KeySequence;
   item.m_Command.m_Input = Events({50});
   TfrmItem& editor = Open(item);
   editor.Name2.SetText(u"renamed");
@@ -566,7 +564,7 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
   for (const bool stop : {true, false}) {
     SCOPED_TRACE(stop);
     THookItem item;
-    item.m_Command.m_Type = 1;
+    item.m_Command.m_Type = TCommandKind::KeySequence;
     item.m_Command.m_Input = Events({7, 9, 11});
     TfrmItem& editor = Open(item);
     int ticks = 0;
@@ -593,7 +591,7 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
     EXPECT_EQ(editor.EventList2().Count(), stop ? 2 : 3);
     EXPECT_EQ(editor.ImageListView2.ItemCount(), stop ? 2 : 3);
     EXPECT_TRUE(editor.btnOK.Enabled());
-    EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr) << "the recorder is stopped";
+    EXPECT_FALSE(m_Dispatcher.HasEventRecorder()) << "the recorder is stopped";
     delete m_Editor;
     m_Editor = nullptr;
   }
@@ -601,9 +599,9 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
 
 TEST_F(ItemEdit, Screenshots) {
   THookItem item;
-  item.m_Command.m_Type = 4;
+  item.m_Command.m_Type = TCommandKind::Playback;
   item.m_Name = u"Open the report";
-  item.m_Repeat = 1;
+  item.m_Repeat = TRepeat::WhileHeld;
   item.m_Delay = 750;
   item.m_Command.m_Input = Events({0, 120, 480, 900, 1250, 1600, 2200, 2900, 3100});
   const struct {

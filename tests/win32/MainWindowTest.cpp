@@ -14,7 +14,7 @@
 
 #include "TestFolders.h"
 #include "WindowShots.h"
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "model/VirtualKeyUtils.h"
@@ -41,7 +41,7 @@ void Pump() {
   }
 }
 
-std::unique_ptr<THookItem> Item(int32_t Kind, uint32_t Hotkey, bool Enabled = true) {
+std::unique_ptr<THookItem> Item(TCommandKind Kind, uint32_t Hotkey, bool Enabled = true) {
   auto item = std::make_unique<THookItem>();
   item->m_Command.m_Type = Kind;
   item->m_Hotkey = Hotkey;
@@ -79,16 +79,16 @@ protected:
     add(u"Browser", {u"C:\\windows\\notepad.exe"});
     THookProfile& editor = add(u"Editor", {u"C:\\windows\\regedit.exe"});
     editor.m_cInitialize = 1;
-    editor.m_Items.Add(Item(3, 0x200000 | (0x70 << 12) | 0x3B));
-    editor.m_Items.Add(Item(2, 0x80000003, false));
-    editor.m_Items.Add(Item(8, 0x400000 | (0x71 << 12) | 0x3C));
+    editor.m_Items.Add(Item(TCommandKind::Text, 0x200000 | (0x70 << 12) | 0x3B));
+    editor.m_Items.Add(Item(TCommandKind::MouseFunction, 0x80000003, false));
+    editor.m_Items.Add(Item(TCommandKind::Block, 0x400000 | (0x71 << 12) | 0x3C));
     add(u"Empty", {});
     for (int i = 0; i < Extra; ++i) add(u"Profile " + FromWide(std::to_wstring(i + 1)), {});
     auto defaults = std::make_unique<THookProfile>();
     defaults->m_ID = DefaultProfileID;
     defaults->m_Name = LookupText(u"Default Profile");
     m_Images.SetProfileIcon(*defaults);
-    defaults->m_Items.Add(Item(7, 0x100000 | (0x72 << 12) | 0x3D));
+    defaults->m_Items.Add(Item(TCommandKind::MediaFunction, 0x100000 | (0x72 << 12) | 0x3D));
     m_Profiles.Append(std::move(defaults));
   }
 

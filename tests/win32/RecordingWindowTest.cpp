@@ -11,7 +11,7 @@
 
 #include "TestFolders.h"
 #include "WindowShots.h"
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
@@ -50,7 +50,6 @@ protected:
     m_Settings.RecordHotkey = F12;
   }
   void TearDown() override {
-    StopEventRecorder(m_Dispatcher);
     ResetKeyStates();
   }
 
@@ -202,7 +201,7 @@ TEST_F(RecordingWindow, MultiKeyRecordingKeepsItsKeysOnlyWhenStopped) {
     bool stopWasOff = false;
     const TModalResult result = Record(*window, TRecordMode::MultiKey, events, [&] {
       stopWasOff = !window->btnOK.Enabled();
-      EXPECT_NE(m_Dispatcher.m_EventRecorder, nullptr);
+      EXPECT_TRUE(m_Dispatcher.HasEventRecorder());
       Press('A', 0x1E);
       Press(VK_F12, 0x58);  // the record hotkey means nothing here
       EXPECT_TRUE(m_Counts.empty()) << "the list is told after the hook, not inside it";
@@ -216,7 +215,7 @@ TEST_F(RecordingWindow, MultiKeyRecordingKeepsItsKeysOnlyWhenStopped) {
     EXPECT_EQ(result, end.result);
     EXPECT_EQ(events.FCount, end.kept);
     EXPECT_EQ(m_Counts.back(), 4);
-    EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr) << "stopped once the window closed";
+    EXPECT_FALSE(m_Dispatcher.HasEventRecorder()) << "stopped once the window closed";
     if (end.kept == 4) {
       EXPECT_EQ(events.Get(2)->m_VirtualKey, VK_F12);
     }
@@ -255,7 +254,7 @@ TEST_F(RecordingWindow, TrackRecordsBetweenTwoHotkeyPressesAndCancelDiscards) {
     if (end.kept > 0) {
       EXPECT_EQ(events.Get(0)->m_VirtualKey, 'A');
     }
-    EXPECT_EQ(m_Dispatcher.m_EventRecorder, nullptr);
+    EXPECT_FALSE(m_Dispatcher.HasEventRecorder());
   }
 }
 
@@ -268,9 +267,9 @@ TEST_F(RecordingWindow, TheEventAfter8192EndsTheRecordingWithBufferFullOnceTheHo
     for (int32_t i = 0; i < MaxRecordedEvents; ++i) Key('A', 0x1E, i % 2 == 0);
     Pump();
     EXPECT_EQ(window->lblInfo.Text(), u"8192 events recorded.");
-    EXPECT_NE(m_Dispatcher.m_EventRecorder, nullptr) << "8192 events are accepted";
+    EXPECT_TRUE(m_Dispatcher.HasEventRecorder()) << "8192 events are accepted";
     Key('A', 0x1E, true);
-    recorderGoneAtOnce = m_Dispatcher.m_EventRecorder == nullptr;
+    recorderGoneAtOnce = !m_Dispatcher.HasEventRecorder();
     messagesInsideTheHook = m_Messages.size();
     window->btnOK.Click();  // too late: a full recording is discarded however it closes
   });

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "WindowDriving.h"
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"
@@ -155,7 +155,6 @@ protected:
     ResetKeyStates();
   }
   void TearDown() override {
-    StopHotkeyRecorder(m_Dispatcher);
     ResetKeyStates();
   }
   void Press(uint32_t vk, uint32_t scan) {
@@ -175,16 +174,16 @@ TEST_F(ShortcutCapture, RecorderRunsExactlyWhileTheInputHasTheFocus) {
   TShortcutForm form;
   form.ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
   form.Show();
-  EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr);
+  EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
 
   form.FocusControl(form.ShortcutInput1);
-  ASSERT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
+  ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
   Press('A', 0x1E);
   EXPECT_EQ(form.ShortcutInput1.HotKey().m_Value, ('A' << 12) | 0x1Eu);
   EXPECT_EQ(form.ShortcutInput1.Text(), TKeyUtil(('A' << 12) | 0x1E).ToString());
 
   form.FocusControl(form.btnBefore);
-  EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr);
+  EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
   Press('B', 0x30);
   EXPECT_EQ(form.ShortcutInput1.HotKey().VirtualKey(), static_cast<uint32_t>('A')) << "captured without the focus";
 }
@@ -202,20 +201,20 @@ TEST_F(ShortcutCapture, AnotherWindowInFrontKeepsTheRecorder) {
   };
   form.Show();
   form.FocusControl(form.ShortcutInput1);
-  ASSERT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
+  ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
 
   TShortcutForm other;
   other.Show();
   ASSERT_EQ(GetFocus(), other.btnBefore.Handle());
-  EXPECT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
+  EXPECT_TRUE(m_Dispatcher.HasKeyRecorder());
 
   SetActiveWindow(form.Handle());
   ASSERT_EQ(GetFocus(), form.ShortcutInput1.Handle());
-  EXPECT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
+  EXPECT_TRUE(m_Dispatcher.HasKeyRecorder());
   EXPECT_EQ(enters, 1);
 
   form.FocusControl(form.btnBefore);
-  EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr);
+  EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
 }
 
 // A form the user cannot work in keeps no capture: disabled under a dialog of its own, or
@@ -225,22 +224,22 @@ TEST_F(ShortcutCapture, FormUnderItsOwnDialogOrHiddenStopsTheRecorder) {
   form.ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
   form.Show();
   form.FocusControl(form.ShortcutInput1);
-  ASSERT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
+  ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
 
   TShortcutForm dialog(form.Handle());
   bool capturedUnderDialog = true;
   RunLater([&] {
-    capturedUnderDialog = m_Dispatcher.m_KeyRecorder != nullptr;
+    capturedUnderDialog = m_Dispatcher.HasKeyRecorder();
     dialog.Close(TModalResult::OK);
   });
   EXPECT_EQ(ShowModalWithin(dialog), TModalResult::OK);
   EXPECT_FALSE(capturedUnderDialog) << "keys meant for the dialog went to the recorder";
   ASSERT_EQ(GetFocus(), form.ShortcutInput1.Handle());
-  EXPECT_NE(m_Dispatcher.m_KeyRecorder, nullptr) << "no capture once back at the input";
+  EXPECT_TRUE(m_Dispatcher.HasKeyRecorder()) << "no capture once back at the input";
   EXPECT_EQ(form.Events, (std::vector<std::string>{"enter", "exit", "enter"}));
 
   form.Hide();
-  EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr);
+  EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
 }
 
 // No recorder may outlive the control it fills, however the control goes away.
@@ -256,10 +255,10 @@ TEST_F(ShortcutCapture, GoingAwayWithTheFocusStopsTheRecorder) {
     form->ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
     form->Show();
     form->FocusControl(form->ShortcutInput1);
-    ASSERT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
+    ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
     if (c.destroyOwner) owner.reset();
     form.reset();
-    EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr);
+    EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
   }
 }
 

@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ExecuteUnit.h"
+#include "engine/Dispatcher.h"
+#include "engine/TaskList.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 
@@ -76,9 +77,9 @@ protected:
     Pump(20);
   }
 
-  std::unique_ptr<THookItem> TextItem(const std::u16string& text, int32_t mode) {
+  std::unique_ptr<THookItem> TextItem(const std::u16string& text, TSendMode mode) {
     auto item = std::make_unique<THookItem>();
-    item->m_Command.m_Type = 3;
+    item->m_Command.m_Type = TCommandKind::Text;
     item->m_Command.m_Text = std::make_unique<TCommandText>();
     item->m_Command.m_Text->m_Text = text;
     item->m_Mode = mode;
@@ -100,7 +101,7 @@ protected:
 };
 
 TEST_F(TaskTyping, TextGoesThroughTheInputQueueToTheFocusedWindow) {
-  const auto item = TextItem(u"Hello, World!", 0);
+  const auto item = TextItem(u"Hello, World!", TSendMode::InputQueue);
   THookTask task(m_Platform, GetCurrentProcessId(), *item);
   ASSERT_TRUE(task.AtOnce());
   EXPECT_EQ(task.TargetWindow(), 0u);
@@ -109,7 +110,7 @@ TEST_F(TaskTyping, TextGoesThroughTheInputQueueToTheFocusedWindow) {
 }
 
 TEST_F(TaskTyping, TextGoesAsCharacterMessagesToTheFocusWindowInSendModeTwo) {
-  const auto item = TextItem(u"h\u00E9llo", 2);
+  const auto item = TextItem(u"h\u00E9llo", TSendMode::WindowMessages);
   THookTask task(m_Platform, GetCurrentProcessId(), *item);
   EXPECT_EQ(task.TargetWindow(), reinterpret_cast<TWindowHandle>(m_Edit));
   task.ExecuteOnce(m_Modifiers);

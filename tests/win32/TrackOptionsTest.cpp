@@ -10,7 +10,7 @@
 #include "TestFolders.h"
 #include "WindowDriving.h"
 #include "WindowShots.h"
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
@@ -44,7 +44,6 @@ protected:
     ResetKeyStates();
   }
   void TearDown() override {
-    StopHotkeyRecorder(m_Dispatcher);
     ResetKeyStates();
   }
 
@@ -151,7 +150,7 @@ TEST_F(RecordOptions, TrackDialogTakesTheHotkeyFromTheHookAndCancelKeepsTheOptio
     const auto dialog = Track(RecordKeys | RecordMouse, F12);
     dialog->Show();
     dialog->FocusControl(dialog->RecordHotkeyInput);
-    ASSERT_NE(m_Dispatcher.m_KeyRecorder, nullptr);
+    ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
     m_Dispatcher.KeyboardHookProc(0, {VK_LCONTROL, 0x1D, 0, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {'R', 0x13, 0, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {'R', 0x13, 0x80, GetTickCount(), 0});
@@ -163,11 +162,10 @@ TEST_F(RecordOptions, TrackDialogTakesTheHotkeyFromTheHookAndCancelKeepsTheOptio
     } else {
       PostMessageW(dialog->RecordHotkeyInput.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
       EXPECT_EQ(ShowModalWithin(*dialog), TModalResult::Cancel);
-      EXPECT_EQ(m_Dispatcher.m_KeyRecorder, nullptr) << "no capture after the dialog closed";
+      EXPECT_FALSE(m_Dispatcher.HasKeyRecorder()) << "no capture after the dialog closed";
     }
     EXPECT_EQ(m_Settings.Record, ok ? RecordKeys : RecordKeys | RecordMouse);
     EXPECT_EQ(m_Settings.RecordHotkey, ok ? CtrlR : F12);
-    StopHotkeyRecorder(m_Dispatcher);
   }
 }
 
@@ -213,7 +211,6 @@ TEST_F(RecordOptions, Screenshots) {
       const auto track = Track(RecordKeys | RecordMouseMove, ModifierControl | ModifierShift | F12);
       ShowAndSettle(*track);
       SaveScreenshot(track->Handle(), std::u16string(u"record-options-") + look.suffix);
-      StopHotkeyRecorder(m_Dispatcher);
     }
     m_Settings.Mutikey = MutikeyHookWindow;
     TfrmKeySequenceOptions keys(nullptr, m_Settings);

@@ -3,10 +3,10 @@
 #include <mmsystem.h>
 #include <wtsapi32.h>
 
-#include "model/InputData.h"
-#include "engine/ExecuteUnit.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
+#include "engine/TaskList.h"
+#include "model/InputData.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/InternalError.h"
-#include "resources/GreyImage.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "forms/FormStyle.h"
+#include "model/InternalError.h"
+#include "resources/GreyImage.h"
 
 namespace {
 

@@ -66,6 +66,13 @@ int PrintMenuMode() {
   return 0;
 }
 
+// Whether Notepad is the foreground window, where a user's keys go.
+int PrintInFront() {
+  const HWND notepad = FindWindowW(L"Notepad", nullptr);
+  Print(notepad != nullptr && GetForegroundWindow() == notepad ? L"front" : L"behind");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -73,6 +80,7 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"text") return PrintNotepadText();
   if (mode == L"modifiers") return PrintHeldModifiers();
   if (mode == L"menu") return PrintMenuMode();
-  std::fputs("usage: tapwell_e2e_notepad_probe text|modifiers|menu\n", stderr);
+  if (mode == L"front") return PrintInFront();
+  std::fputs("usage: tapwell_e2e_notepad_probe text|modifiers|menu|front\n", stderr);
   return 1;
 }

@@ -175,10 +175,12 @@ int wmain(int argc, wchar_t** argv) {
   TConfigures settings;
   ApplyRecordHotkeyDefault(settings);  // F12, as the program's default record hotkey
   form.Show();
-  StartEventRecorder(dispatcher, form, TrackRecordFlags(5), WaitingForHotkey, TKeyUtil(settings.RecordHotkey));
-  form.Log("READY");
-  RunMessageLoop();
-  StopEventRecorder(dispatcher);
+  {
+    const TEventRecorder recorder(form, TrackRecordFlags(5), WaitingForHotkey, TKeyUtil(settings.RecordHotkey),
+                                  dispatcher);
+    form.Log("READY");
+    RunMessageLoop();
+  }
   form.WriteLog();
   return 0;
 }

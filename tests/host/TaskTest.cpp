@@ -1,4 +1,6 @@
-#include "engine/ExecuteUnit.h"
+#include "engine/TaskList.h"
+
+#include "engine/Dispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +57,8 @@ TInputRecord Unicode(char16_t c, uint32_t flags) { return Key(0, c, flags); }
 TInputRecord Shift(uint32_t flags = 0) { return Key(0x10, 0x2A, flags); }
 TInputRecord Ctrl(uint32_t flags = 0) { return Key(0x11, 0x1D, flags); }
 
-std::unique_ptr<THookItem> MakeItem(int32_t kind, std::uintptr_t data = 0, int32_t repeat = 0, int32_t mode = 0,
-                                    int32_t delay = 500) {
+std::unique_ptr<THookItem> MakeItem(TCommandKind kind, std::uintptr_t data = 0, TRepeat repeat = TRepeat::Once,
+                                    TSendMode mode = TSendMode::InputQueue, int32_t delay = 500) {
   auto item = std::make_unique<THookItem>();
   item->m_Command.m_Type = kind;
   item->m_Command.m_Data = data;
@@ -66,9 +68,9 @@ std::unique_ptr<THookItem> MakeItem(int32_t kind, std::uintptr_t data = 0, int32
   return item;
 }
 
-std::unique_ptr<THookItem> TextItem(std::u16string text, uint32_t charDelay = 0, int32_t mode = 0,
-                                    int32_t repeat = 0) {
-  auto item = MakeItem(3, 0, repeat, mode);
+std::unique_ptr<THookItem> TextItem(std::u16string text, uint32_t charDelay = 0,
+                                    TSendMode mode = TSendMode::InputQueue, TRepeat repeat = TRepeat::Once) {
+  auto item = MakeItem(TCommandKind::Text, 0, repeat, mode);
   item->m_Command.m_Text = std::make_unique<TCommandText>();
   item->m_Command.m_Text->m_Text = std::move(text);
   item->m_Command.m_Text->m_DelayChar = charDelay != 0;
@@ -76,8 +78,9 @@ std::unique_ptr<THookItem> TextItem(std::u16string text, uint32_t charDelay = 0,
   return item;
 }
 
-std::unique_ptr<THookItem> EventItem(const std::vector<TInputData>& events, int32_t mode = 0, int32_t repeat = 0) {
-  auto item = MakeItem(4, 0, repeat, mode);
+std::unique_ptr<THookItem> EventItem(const std::vector<TInputData>& events, TSendMode mode = TSendMode::InputQueue,
+                                     TRepeat repeat = TRepeat::Once) {
+  auto item = MakeItem(TCommandKind::Playback, 0, repeat, mode);
   item->m_Command.m_Input = std::make_unique<TCommandInput>();
   for (const TInputData& event : events) item->m_Command.m_Input->Add(event);
   return item;
@@ -144,13 +147,13 @@ TEST_F(TaskTest, OneShotCommandsAreTypedByOneSendInputWithExactRecords) {
   constexpr uint32_t KeypadEnter = (0x0Du << 12) | 0x11C;
   const BuildCase cases[] = {
       {"Ctrl+Shift+A: modifiers in fixed order, released in reverse",
-       [] { return MakeItem(0, CtrlShiftA); },
+       [] { return MakeItem(TCommandKind::SingleKey, CtrlShiftA); },
        {Shift(), Ctrl(), Key(0x41, 0x1E), Key(0x41, 0x1E, 2), Ctrl(2), Shift(2)}},
       {"the Windows bit presses the left Windows key",
-       [] { return MakeItem(0, RightWindowsD); },
+       [] { return MakeItem(TCommandKind::SingleKey, RightWindowsD); },
        {Key(0x5B, 0x15B), Key(0x44, 0x20), Key(0x44, 0x20, 2), Key(0x5B, 0x15B, 2)}},
       {"keypad Enter keeps its scan code and the extended flag",
-       [] { return MakeItem(0, KeypadEnter); },
+       [] { return MakeItem(TCommandKind::SingleKey, KeypadEnter); },
        {Key(0x0D, 0x1C, 1), Key(0x0D, 0x1C, 3)}},
       {"text aB: B with Shift",
        [] { return TextItem(u"aB"); },
@@ -161,23 +164,23 @@ TEST_F(TaskTest, OneShotCommandsAreTypedByOneSendInputWithExactRecords) {
       {"text: euro sign and a character no key types go as Unicode",
        [] { return TextItem(u"\u20AC\x1C"); },
        {Unicode(0x20AC, 4), Unicode(0x20AC, 6), Unicode(0x1C, 4), Unicode(0x1C, 6)}},
-      {"double click: four records", [] { return MakeItem(2, 5); },
+      {"double click: four records", [] { return MakeItem(TCommandKind::MouseFunction, 5); },
        {Mouse(2), Mouse(4), Mouse(2), Mouse(4)}},
-      {"X button 2", [] { return MakeItem(2, 3); }, {Mouse(0x80, 2), Mouse(0x100, 2)}},
-      {"wheel backward", [] { return MakeItem(2, 7); }, {Mouse(0x800, -120)}},
-      {"horizontal wheel", [] { return MakeItem(2, 8); }, {Mouse(0x1000, 120)}},
+      {"X button 2", [] { return MakeItem(TCommandKind::MouseFunction, 3); }, {Mouse(0x80, 2), Mouse(0x100, 2)}},
+      {"wheel backward", [] { return MakeItem(TCommandKind::MouseFunction, 7); }, {Mouse(0x800, -120)}},
+      {"horizontal wheel", [] { return MakeItem(TCommandKind::MouseFunction, 8); }, {Mouse(0x1000, 120)}},
       {"previous tab: Ctrl, Shift, Tab",
-       [] { return MakeItem(6, 5); },
+       [] { return MakeItem(TCommandKind::HotkeyFunction, 5); },
        {Ctrl(), Shift(), Key(0x09, 0x0F), Key(0x09, 0x0F, 2), Shift(2), Ctrl(2)}},
       {"maximize: Alt, Space, X",
-       [] { return MakeItem(6, 1); },
+       [] { return MakeItem(TCommandKind::HotkeyFunction, 1); },
        {Key(0x12, 0x38), Key(0x20, 0x39), Key(0x58, 0x2D), Key(0x58, 0x2D, 2), Key(0x20, 0x39, 2),
         Key(0x12, 0x38, 2)}},
       {"zoom in: the wheel between Ctrl's press and release",
-       [] { return MakeItem(6, 6); },
+       [] { return MakeItem(TCommandKind::HotkeyFunction, 6); },
        {Ctrl(), Mouse(0x800, 120), Ctrl(2)}},
-      {"volume mute", [] { return MakeItem(7, 6); }, {Key(0xAD, 0x120), Key(0xAD, 0x120, 2)}},
-      {"play/pause: a key without a key part", [] { return MakeItem(7, 0); }, {Key(0xB3, 0), Key(0xB3, 0, 2)}},
+      {"volume mute", [] { return MakeItem(TCommandKind::MediaFunction, 6); }, {Key(0xAD, 0x120), Key(0xAD, 0x120, 2)}},
+      {"play/pause: a key without a key part", [] { return MakeItem(TCommandKind::MediaFunction, 0); }, {Key(0xB3, 0), Key(0xB3, 0, 2)}},
       {"recorded events: keys as recorded, moves absolute and scaled, buttons where the cursor is",
        [] {
          return EventItem({KeyEvent(0x0D, 0x1C, 1), KeyEvent(0x0D, 0x1C, 3), MouseEvent(0x200, {0, 0}),
@@ -212,21 +215,21 @@ TEST_F(TaskTest, SendModeTwoPostsMessagesToTheFocusWindow) {
     std::vector<Message> messages;
   } cases[] = {
       {"single key: down and up of the key alone, no modifiers",
-       [] { return MakeItem(0, ModifierControl | ModifierShift | (0x41u << 12) | 0x1E, 0, 2); },
+       [] { return MakeItem(TCommandKind::SingleKey, ModifierControl | ModifierShift | (0x41u << 12) | 0x1E, TRepeat::Once, TSendMode::WindowMessages); },
        {at(0x100, 0x41, 0x001E0001), at(0x101, 0x41, 0xC01E0001)}},
       {"text: one WM_CHAR per character, the euro sign included",
-       [] { return TextItem(u"a\u20AC", 0, 2); },
+       [] { return TextItem(u"a\u20AC", 0, TSendMode::WindowMessages); },
        {at(0x102, u'a', 0x40000001), at(0x102, 0x20AC, 0x40000001)}},
       {"recorded keys without a message go as down or up by their release flag",
        [] {
-         return EventItem({KeyEvent(0x0D, 0x1C, 1), KeyEvent(0x0D, 0x1C, 3), KeyEvent(0x12, 0x38, 0, 0, 0x104)}, 2);
+         return EventItem({KeyEvent(0x0D, 0x1C, 1), KeyEvent(0x0D, 0x1C, 3), KeyEvent(0x12, 0x38, 0, 0, 0x104)}, TSendMode::WindowMessages);
        },
        {at(0x100, 0x0D, 0x011C0001), at(0x101, 0x0D, 0xC11C0001), at(0x104, 0x12, 0x00380001)}},
       {"recorded mouse events at their point in client coordinates",
-       [] { return EventItem({MouseEvent(0x201, {110, 220}), MouseEvent(2, {100, 200})}, 2); },
+       [] { return EventItem({MouseEvent(0x201, {110, 220}), MouseEvent(2, {100, 200})}, TSendMode::WindowMessages); },
        {at(0x201, 0x0001, (20u << 16) | 10), at(0x20A, 0xFF880000, 0)}},
       {"an event of neither type is a message of zeros",
-       [] { return EventItem({OtherEvent()}, 2); },
+       [] { return EventItem({OtherEvent()}, TSendMode::WindowMessages); },
        {at(0, 0, 0)}},
   };
   for (const auto& c : cases) {
@@ -248,10 +251,10 @@ TEST_F(TaskTest, SendModeTwoFallsBackToInputRecords) {
     std::function<std::unique_ptr<THookItem>()> item;
     std::size_t records;
   } cases[] = {
-      {"no focus window", 0, [] { return TextItem(u"a", 0, 2); }, 2},
-      {"mouse function", FocusWindow, [] { return MakeItem(2, 0, 0, 2); }, 2},
-      {"hotkey function", FocusWindow, [] { return MakeItem(6, 9, 0, 2); }, 4},
-      {"media function", FocusWindow, [] { return MakeItem(7, 1, 0, 2); }, 2},
+      {"no focus window", 0, [] { return TextItem(u"a", 0, TSendMode::WindowMessages); }, 2},
+      {"mouse function", FocusWindow, [] { return MakeItem(TCommandKind::MouseFunction, 0, TRepeat::Once, TSendMode::WindowMessages); }, 2},
+      {"hotkey function", FocusWindow, [] { return MakeItem(TCommandKind::HotkeyFunction, 9, TRepeat::Once, TSendMode::WindowMessages); }, 4},
+      {"media function", FocusWindow, [] { return MakeItem(TCommandKind::MediaFunction, 1, TRepeat::Once, TSendMode::WindowMessages); }, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,7 +277,7 @@ TEST_F(TaskTest, CharacterDelaySpacesTheCharacters) {
   EXPECT_FALSE(typed.AtOnce());
 
   platform.m_FocusWindow = FocusWindow;
-  const auto messages = TextItem(u"abcd", 100, 2);
+  const auto messages = TextItem(u"abcd", 100, TSendMode::WindowMessages);
   const THookTask posted(platform, OtherProgram, *messages);
   EXPECT_EQ(posted.Times(), (std::vector<uint32_t>{0, 100, 200, 300}));
 }
@@ -285,13 +288,13 @@ TEST_F(TaskTest, CommandsWithoutEventsDoNothingAndAreNeverKept) {
     const char* name;
     std::function<std::unique_ptr<THookItem>()> item;
   } cases[] = {
-      {"mouse function outside the table", [] { return MakeItem(2, 10, 2); }},
-      {"hotkey function outside the table", [] { return MakeItem(6, 14, 1); }},
-      {"media function outside the table", [] { return MakeItem(7, 12, 2); }},
-      {"function number that only fits in 64 bits", [] { return MakeItem(7, std::uintptr_t{1} << 32 | 1, 2); }},
-      {"empty text", [] { return TextItem(u"", 100, 0, 2); }},
-      {"empty recording", [] { return EventItem({}, 0, 2); }},
-      {"text command without its payload", [] { return MakeItem(3, 0, 2); }},
+      {"mouse function outside the table", [] { return MakeItem(TCommandKind::MouseFunction, 10, TRepeat::UntilPressedAgain); }},
+      {"hotkey function outside the table", [] { return MakeItem(TCommandKind::HotkeyFunction, 14, TRepeat::WhileHeld); }},
+      {"media function outside the table", [] { return MakeItem(TCommandKind::MediaFunction, 12, TRepeat::UntilPressedAgain); }},
+      {"function number that only fits in 64 bits", [] { return MakeItem(TCommandKind::MediaFunction, std::uintptr_t{1} << 32 | 1, TRepeat::UntilPressedAgain); }},
+      {"empty text", [] { return TextItem(u"", 100, TSendMode::InputQueue, TRepeat::UntilPressedAgain); }},
+      {"empty recording", [] { return EventItem({}, TSendMode::InputQueue, TRepeat::UntilPressedAgain); }},
+      {"text command without its payload", [] { return MakeItem(TCommandKind::Text, 0, TRepeat::UntilPressedAgain); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -309,14 +312,14 @@ TEST_F(TaskTest, CommandsWithoutEventsDoNothingAndAreNeverKept) {
 }
 
 TEST_F(TaskTest, KindsWithoutTaskAndUnknownMouseEventsAreInternalErrors) {
-  for (const int32_t kind : {5, 8, 9, -1}) {
+  for (const TCommandKind kind : {TCommandKind::Shortcut, TCommandKind::Block}) {
     const auto item = MakeItem(kind);
-    EXPECT_THROW(THookTask(platform, OtherProgram, *item), EInternalError) << kind;
+    EXPECT_THROW(THookTask(platform, OtherProgram, *item), EInternalError) << FileValue(kind);
   }
   platform.m_FocusWindow = FocusWindow;
-  for (const int32_t mode : {0, 2}) {
+  for (const TSendMode mode : {TSendMode::InputQueue, TSendMode::WindowMessages}) {
     const auto item = EventItem({MouseEvent(0x999)}, mode);
-    EXPECT_THROW(THookTask(platform, OtherProgram, *item), EInternalError) << mode;
+    EXPECT_THROW(THookTask(platform, OtherProgram, *item), EInternalError) << FileValue(mode);
   }
 }
 
@@ -380,7 +383,7 @@ TEST_F(TaskListTest, PlaybackDeliversEachEventAtItsOffsetThenEnds) {
 }
 
 TEST_F(TaskListTest, RepeatingTaskWaitsMoreThanItsDelayAfterEachPass) {
-  const auto item = MakeItem(0, (0x41u << 12) | 0x1E, 2, 0, 500);
+  const auto item = MakeItem(TCommandKind::SingleKey, (0x41u << 12) | 0x1E, TRepeat::UntilPressedAgain, TSendMode::InputQueue, 500);
   list->StartTask(OtherProgram, *item);
   TickUntil(Start + 1200);
   EXPECT_EQ(Passes(inputTimes), (std::vector<uint32_t>{1, 502, 1003}));
@@ -391,27 +394,27 @@ TEST_F(TaskListTest, EachRepeatOptionEndsItsOwnWay) {
   enum TEvent { Release, OwnTrigger, OtherTrigger };
   const struct {
     const char* name;
-    int32_t repeat;
+    TRepeat repeat;
     TEvent event;
-    int32_t answer;  // of OnKeyDown; 0 for a release
+    TKeyBlock answer;  // of OnKeyDown; None for a release
     int32_t remaining;
   } cases[] = {
-      {"while held: a release ends it", 1, Release, 0, 0},
-      {"while held: any trigger ends it", 1, OtherTrigger, 0, 0},
-      {"toggle: a release does not end it", 2, Release, 0, 1},
-      {"toggle: its own trigger ends it mid-pass", 2, OwnTrigger, 3, 0},
-      {"no repeat: its own trigger starts nothing", 0, OwnTrigger, 1, 1},
-      {"no repeat: another trigger leaves it alone", 0, OtherTrigger, 0, 1},
+      {"while held: a release ends it", TRepeat::WhileHeld, Release, TKeyBlock::None, 0},
+      {"while held: any trigger ends it", TRepeat::WhileHeld, OtherTrigger, TKeyBlock::None, 0},
+      {"toggle: a release does not end it", TRepeat::UntilPressedAgain, Release, TKeyBlock::None, 1},
+      {"toggle: its own trigger ends it mid-pass", TRepeat::UntilPressedAgain, OwnTrigger, TKeyBlock::All, 0},
+      {"no repeat: its own trigger starts nothing", TRepeat::Once, OwnTrigger, TKeyBlock::Release, 1},
+      {"no repeat: another trigger leaves it alone", TRepeat::Once, OtherTrigger, TKeyBlock::None, 1},
   };
-  const auto other = MakeItem(2, 6);
+  const auto other = MakeItem(TCommandKind::MouseFunction, 6);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     list->Clear();
-    const auto item = TextItem(u"abc", 100, 0, c.repeat);
-    EXPECT_EQ(list->OnKeyDown(OtherProgram, *item), 0);
+    const auto item = TextItem(u"abc", 100, TSendMode::InputQueue, c.repeat);
+    EXPECT_EQ(list->OnKeyDown(OtherProgram, *item), TKeyBlock::None);
     list->StartTask(OtherProgram, *item);
     TickUntil(platform.m_Now + 50);  // the first character is out, the pass goes on
-    int32_t answer = 0;
+    TKeyBlock answer = TKeyBlock::None;
     switch (c.event) {
       case Release: list->OnKeyUp(OtherProgram); break;
       case OwnTrigger: answer = list->OnKeyDown(OtherProgram, *item); break;
@@ -423,8 +426,8 @@ TEST_F(TaskListTest, EachRepeatOptionEndsItsOwnWay) {
 }
 
 TEST_F(TaskListTest, SendModeZeroEndsWhenAnotherProgramComesToTheFrontModeOneGoesOn) {
-  const auto wheelUp = MakeItem(2, 6, 2, 0, 0);    // mode 0
-  const auto wheelDown = MakeItem(2, 7, 2, 1, 0);  // mode 1
+  const auto wheelUp = MakeItem(TCommandKind::MouseFunction, 6, TRepeat::UntilPressedAgain, TSendMode::InputQueue, 0);    // mode 0
+  const auto wheelDown = MakeItem(TCommandKind::MouseFunction, 7, TRepeat::UntilPressedAgain, TSendMode::InputQueueAlways, 0);  // mode 1
   for (const bool byTick : {true, false}) {
     SCOPED_TRACE(byTick ? "at the next tick" : "at the next key event");
     list->Clear();
@@ -458,7 +461,7 @@ TEST_F(TaskListTest, NoProgramInFrontPausesOwnProgramInFrontClears) {
   TickUntil(Start + 210);
   EXPECT_EQ(Passes(inputTimes), (std::vector<uint32_t>{1, 201}));
 
-  const auto toggle = MakeItem(2, 6, 2);
+  const auto toggle = MakeItem(TCommandKind::MouseFunction, 6, TRepeat::UntilPressedAgain);
   list->StartTask(OtherProgram, *toggle);
   platform.m_ForegroundProcessId = platform.m_OwnProcessId;
   platform.m_SentInputs.clear();
@@ -469,7 +472,7 @@ TEST_F(TaskListTest, NoProgramInFrontPausesOwnProgramInFrontClears) {
 
 TEST_F(TaskListTest, SendModeTwoTaskEndsWhenItsWindowIsGone) {
   platform.m_FocusWindow = FocusWindow;
-  const auto item = TextItem(u"abc", 10, 2);
+  const auto item = TextItem(u"abc", 10, TSendMode::WindowMessages);
   list->StartTask(OtherProgram, *item);
   TickUntil(Start + 5);
   EXPECT_EQ(platform.m_PostedMessages.size(), 1u);
@@ -490,7 +493,7 @@ TEST_F(TaskListTest, TickMessageCollapsesTicksAndRefreshesOnceASecond) {
     std::vector<uint32_t> refreshTimes;
     list.reset();  // one timer, one sink: the old list stops it when it goes
     list = std::make_unique<THookTaskList>(platform, [&] { refreshTimes.push_back(platform.m_Now - origin); });
-    const auto item = MakeItem(2, 6, 2, 0, 0);  // one wheel record per tick
+    const auto item = MakeItem(TCommandKind::MouseFunction, 6, TRepeat::UntilPressedAgain, TSendMode::InputQueue, 0);  // one wheel record per tick
     list->StartTask(OtherProgram, *item);
     while (platform.m_Now != origin + 2100) {
       ++platform.m_Now;
@@ -510,7 +513,7 @@ TEST_F(TaskListTest, WaitingAndPlayingTasksGoOnAcrossTheClockWrap) {
   platform.m_Now = origin;
   list.reset();
   list = std::make_unique<THookTaskList>(platform, nullptr);
-  const auto repeating = MakeItem(2, 6, 2, 0, 500);
+  const auto repeating = MakeItem(TCommandKind::MouseFunction, 6, TRepeat::UntilPressedAgain, TSendMode::InputQueue, 500);
   const auto playback = EventItem({KeyEvent(0x41, 0x1E, 0, 0), KeyEvent(0x41, 0x1E, 2, 0x180)});
   list->StartTask(OtherProgram, *repeating);
   list->StartTask(OtherProgram, *playback);
@@ -538,7 +541,7 @@ TEST_F(TaskListTest, TimerRunsFromCreationUntilStopped) {
 }
 
 TEST_F(TaskListTest, StorageStartsAt512AndDoublesRemovalKeepsOrder) {
-  const auto a = MakeItem(2, 6, 2), b = MakeItem(2, 7, 2), c = MakeItem(2, 8, 2);
+  const auto a = MakeItem(TCommandKind::MouseFunction, 6, TRepeat::UntilPressedAgain), b = MakeItem(TCommandKind::MouseFunction, 7, TRepeat::UntilPressedAgain), c = MakeItem(TCommandKind::MouseFunction, 8, TRepeat::UntilPressedAgain);
   list->AddTask(std::make_unique<THookTask>(platform, OtherProgram, *a));
   EXPECT_EQ(list->Capacity(), 512u);
   list->AddTask(std::make_unique<THookTask>(platform, OtherProgram, *b));

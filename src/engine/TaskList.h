@@ -1,0 +1,75 @@
+#pragma once
+// The running tasks and the task timer that advances them, with the rules that start,
+// refuse and end tasks as triggers are pressed and released and programs come to the front.
+//
+// Everything here runs on the thread of the hooks, so nothing is locked. The list owns its
+// tasks.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/ModifierLedger.h"
+#include "engine/Task.h"
+#include "model/Kinds.h"
+#include "platform/Platform.h"
+
+class THookItem;
+
+class THookTaskList final : public TTaskTimerSink {
+public:
+  // Starts the task timer with this list as its sink. refreshProcessList is called from
+  // the timer at most once a second, for the process table of profile resolution; it may
+  // be empty.
+  THookTaskList(TPlatform& platform, std::function<void()> refreshProcessList);
+  // Stops the timer, so no tick reaches a list that is gone.
+  ~THookTaskList();
+  THookTaskList(const THookTaskList&) = delete;
+  THookTaskList& operator=(const THookTaskList&) = delete;
+
+  // Takes the task. A task without events is dropped: it has nothing to deliver.
+  void AddTask(std::unique_ptr<THookTask> Task);
+  // Frees the task; later tasks move down, keeping their order. Modifier keys it still
+  // held go back to what the user holds.
+  void RemoveTask(int32_t index);
+  void Clear();
+
+  // What the dispatcher does once OnKeyDown allowed a run: build the task, deliver it at
+  // once when it is a one-shot, otherwise hand it to the list.
+  void StartTask(uint32_t dwProcessID, const THookItem& Item);
+
+  // Ends the tasks that repeat while held, and the send-mode-0 tasks of another process.
+  void OnKeyUp(uint32_t dwProcessID);
+  // May Item start now? None yes; otherwise the block for the trigger: All when a toggled
+  // run of Item was stopped, Release when a one-shot run of it is still going.
+  TKeyBlock OnKeyDown(uint32_t dwProcessID, const THookItem& Item);
+  // Advances every task to dwTick, following the foreground rules.
+  void OnTick(uint32_t dwTick);
+  // No task advances afterwards; the list stays usable.
+  void StopTimer();
+
+  // The tick message: refreshes the process table at most once a second and advances
+  // the tasks at most once per 2 ms, however many ticks are queued.
+  void OnTaskTimer() override;
+
+  int32_t Count() const { return static_cast<int32_t>(m_List.size()); }
+  std::size_t Capacity() const { return m_List.capacity(); }
+  const THookTask& Get(int32_t index) const { return *m_List[static_cast<std::size_t>(index)]; }
+  // The modifier keys as the system holds them; every delivery goes through it.
+  TModifierLedger& Modifiers() { return m_Modifiers; }
+
+private:
+  // A task that stops when another program than `foreground` is in front.
+  static bool BelongsElsewhere(const THookTask& task, uint32_t foreground);
+
+  TPlatform& m_Platform;
+  TModifierLedger m_Modifiers;
+  TModifierHolds m_Holds;  // of the tasks in the list
+  std::function<void()> m_RefreshProcessList;
+  uint32_t m_OwnProcessId;
+  std::vector<std::unique_ptr<THookTask>> m_List;  // oldest first
+  bool m_TimerRunning = false;
+  uint32_t m_NextTick;
+  uint32_t m_NextRefresh;
+};
