@@ -2,8 +2,13 @@
 // The program's message box: over the active window, with the application's title as its
 // caption.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+// A message box as the windows take one: text and MB_* flags in, the button pressed out.
+// AppMessageBox unless a test gives another.
+using TMessageBox = std::function<int(std::u16string_view Text, uint32_t Flags)>;
 
 // The caption of every message box; the program sets it once at start-up.
 void SetMessageBoxCaption(std::u16string Caption);

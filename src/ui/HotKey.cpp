@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "environment/Product.h"
 #include "resources/Language.h"
 
 namespace {

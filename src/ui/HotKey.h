@@ -11,7 +11,6 @@
 #include "model/HotkeyCode.h"
 #include "model/ProfileDefines.h"
 #include "platform/Platform.h"
-#include "ui/Options.h"  // TMessageBox
 #include "forms/MessageBox.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"

@@ -1,6 +1,7 @@
 #include "ui/ItemEdit.h"
 
 #include "controls/RowPaint.h"
+#include "environment/Product.h"
 #include "resources/Language.h"
 #include "resources/win32/ImageResource.h"
 #include "ui/AdvancedOptions.h"

@@ -22,7 +22,6 @@
 #include "model/ProfileDefines.h"
 #include "model/Settings.h"
 #include "platform/Platform.h"
-#include "ui/Options.h"  // TMessageBox
 #include "ui/itemedit/ItemPage.h"
 #include "forms/MessageBox.h"
 #include "forms/Controls.h"

@@ -39,8 +39,6 @@ std::u16string AutoStartCommandLine();
 // The system's text for a Win32 error code.
 std::u16string SystemErrorText(uint32_t Error);
 
-using TMessageBox = std::function<int(std::u16string_view Text, uint32_t Flags)>;
-
 class TfrmOptions : public TForm {
 public:
   // Settings must outlive the dialog. AutoStart and the message box are the program's own

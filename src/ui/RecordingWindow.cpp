@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "environment/Product.h"
 #include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
 

@@ -27,9 +27,6 @@
 #include "forms/Form.h"
 #include "forms/UiThread.h"
 
-// A message box: text and MB_* flags in, the button pressed out.
-using TMessageBox = std::function<int(std::u16string_view Text, uint32_t Flags)>;
-
 // The two kinds of recording: keys only until the stop button, or a track between two
 // presses of the record hotkey.
 enum class TRecordMode { MultiKey, Track };

@@ -8,7 +8,7 @@
 #include "model/ProfileDefines.h"
 #include "model/Settings.h"
 #include "platform/Platform.h"
-#include "ui/Options.h"  // TMessageBox
+#include "forms/MessageBox.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/PageControl.h"
