@@ -115,7 +115,7 @@ public:
     TfrmMain window(Services(profiles, store));
     window.Show();
     Pump();
-    const HWND list = window.ImageListView2.Handle();
+    const HWND list = window.lvwItems.Handle();
     char what[96];
     std::snprintf(what, sizeof what, "item list of %d items: full repaint", ItemCount);
     Print(what, Measure(50, [&] { RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }));

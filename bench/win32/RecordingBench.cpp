@@ -21,6 +21,7 @@
 #include "engine/TaskList.h"
 #include "engine/win32/Win32InputEngine.h"
 #include "environment/win32/SystemEnvironment.h"
+#include "model/Settings.h"
 #include "model/VirtualKeyUtils.h"
 #include "persistence/SettingsFile.h"
 #include "platform/win32/Win32Platform.h"
@@ -128,7 +129,7 @@ int main() {
   THookTaskList tasks(platform, {});
   THookDispatcher dispatcher(platform, resolver, tasks);
   Dispatcher = &dispatcher;
-  Configures.Mutikey = MutikeyRecordDelays;
+  const TConfigures settings{.Mutikey = MutikeyRecordDelays};
 
   HHOOK hook = InputApi().SetWindowsHookExW(WH_KEYBOARD_LL, HookProc, GetModuleHandleW(nullptr), 0);
   if (hook == nullptr) {
@@ -143,7 +144,7 @@ int main() {
     page.Events.SetRecording(true);
     RECT button{};
     GetWindowRect(page.Record.Handle(), &button);
-    TfrmActionRecorder recorder(page.Handle(), button, dispatcher, [](std::u16string_view, uint32_t) { return IDOK; });
+    TfrmActionRecorder recorder(page.Handle(), button, dispatcher, settings, [](std::u16string_view, uint32_t) { return IDOK; });
     // The list's rows follow once per turn of the message loop, outside the hook.
     std::vector<double> listUpdates;
     recorder.OnRecorded = [&page, &listUpdates](int32_t Count) {

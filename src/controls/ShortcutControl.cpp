@@ -49,8 +49,10 @@ TShortcutInput::TShortcutInput(TForm& Form, const TShortcutInputArgs& Args)
   ImmAssociateContextEx(Handle(), nullptr, 0);
 }
 
-TShortcutInput::~TShortcutInput() {
-  if (FEntered && OnExit) OnExit();
+TShortcutInput::~TShortcutInput() { StopCapture(); }
+
+void TShortcutInput::CaptureHotkeys(THookDispatcher& Dispatcher, TPlatform& Platform) {
+  FCapture.emplace(TCapture{Dispatcher, Platform});
 }
 
 void TShortcutInput::StoreHotKey(TKeyUtil Value) {
@@ -68,23 +70,32 @@ TWindowHandle TShortcutInput::TargetWindow() const { return reinterpret_cast<TWi
 
 void TShortcutInput::Command(WORD Code) {
   if (Code == EN_SETFOCUS && !FEntered) {
-    FEntered = true;
-    if (OnEnter) OnEnter();
-  } else if (Code == EN_KILLFOCUS && FEntered) {
-    // Another program or window in front leaves the control the active one of its form:
-    // the recorder goes on and wins the form back at the next key.
-    const HWND form = Form().Handle();
-    if (FFocusGoesTo == nullptr || (FFocusGoesTo != form && !IsChild(form, FFocusGoesTo))) return;
-    FEntered = false;
-    if (OnExit) OnExit();
+    Enter();
+  } else if (Code == EN_KILLFOCUS && FEntered && FocusLeavesControl()) {
+    Exit();
   }
 }
 
-void TShortcutInput::StartCapture(THookDispatcher& Dispatcher, TPlatform& Platform) {
-  FRecorder = std::make_unique<TKeyUtilRecorder>(Dispatcher, Platform, *this);
+void TShortcutInput::Enter() {
+  FEntered = true;
+  if (FCapture) FRecorder = std::make_unique<TKeyUtilRecorder>(FCapture->Dispatcher, FCapture->Platform, *this);
+  if (OnEnter) OnEnter();
 }
 
-void CaptureHotkeysWhileFocused(TShortcutInput& Input, THookDispatcher& Dispatcher, TPlatform& Platform) {
-  Input.OnEnter = [&Input, &Dispatcher, &Platform] { Input.StartCapture(Dispatcher, Platform); };
-  Input.OnExit = [&Input] { Input.StopCapture(); };
+void TShortcutInput::Exit() {
+  FEntered = false;
+  StopCapture();
+  if (OnExit) OnExit();
+}
+
+void TShortcutInput::StopCapture() { FRecorder.reset(); }
+
+bool TShortcutInput::FocusLeavesControl() const {
+  // A form the user cannot work in (hidden at the end of its modal loop, or disabled under
+  // a dialog or message box of its own) must not keep the keys from the window in front.
+  const HWND form = Form().Handle();
+  if (!IsWindowVisible(form) || !IsWindowEnabled(form)) return true;
+  // Another program or window in front leaves the control the active one of its form: the
+  // recorder goes on and wins the form back at the next key.
+  return FFocusGoesTo != nullptr && (FFocusGoesTo == form || IsChild(form, FFocusGoesTo));
 }

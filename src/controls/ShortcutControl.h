@@ -1,13 +1,14 @@
 #pragma once
 // The edit box in which the user enters a hotkey. It does not read keys itself: while it
 // has the focus, the hotkey recorder (fed by the low-level keyboard hook) stores each new
-// code in it and shows the code's text. The control only stores, notifies and displays:
-// read-only, no input method, and focusing it selects nothing, so the caret stays after
-// the text the recorder wrote.
+// code in it and shows the code's text. The control runs that capture itself and only
+// stores, notifies and displays: read-only, no input method, and focusing it selects
+// nothing, so the caret stays after the text the recorder wrote.
 #include <windows.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/HotkeyCode.h"
@@ -23,9 +24,13 @@ struct TShortcutInputArgs {
 class TShortcutInput final : public TControl, public THotkeyTarget {
 public:
   TShortcutInput(TForm& Form, const TShortcutInputArgs& Args);
-  // Going away with the focus is an exit too: OnExit runs, so no recorder keeps a
-  // reference to this control.
+  // Going away with the focus stops the capture, so no recorder keeps a reference to this
+  // control. OnExit does not run: its owner is going away too.
   ~TShortcutInput() override;
+
+  // From now on the hotkey recorder fills the control from its entry to its exit.
+  // Dispatcher and Platform must outlive the control.
+  void CaptureHotkeys(THookDispatcher& Dispatcher, TPlatform& Platform);
 
   TKeyUtil HotKey() const override { return FHotKey; }
   // Sets the code, then calls OnHotkey, also for a code equal to the one held. The text
@@ -38,31 +43,33 @@ public:
 
   std::function<void(TShortcutInput& Sender, TKeyUtil HotKey)> OnHotkey;
   // As for the active control of a form: entered when the control gets the focus, left
-  // when another control of its form takes it. Another program or window coming to the
-  // front is no exit; the control is still the one its form goes back to.
+  // when another control of its form takes it, or when the form is hidden or disabled (its
+  // modal loop ended, or a dialog of its own is in front). Another program or window
+  // coming to the front is no exit; the control is still the one its form goes back to.
   std::function<void()> OnEnter;
   std::function<void()> OnExit;
-
-  // Keys go into this input from the dispatcher's keyboard events until StopCapture, or
-  // until the input goes away. Both must outlive the capture.
-  void StartCapture(THookDispatcher& Dispatcher, TPlatform& Platform);
-  void StopCapture() { FRecorder.reset(); }
 
   // The window getting the focus from the control (null: outside this thread), noted
   // before the control hears of the loss.
   void NoteFocusGoesTo(HWND Window) { FFocusGoesTo = Window; }
 
 private:
+  struct TCapture {
+    THookDispatcher& Dispatcher;
+    TPlatform& Platform;
+  };
+
   void Command(WORD Code) override;
+  void Enter();
+  void Exit();
+  void StopCapture();
+  // Whether losing the focus to FFocusGoesTo leaves the control.
+  bool FocusLeavesControl() const;
 
   TKeyUtil FHotKey;
-  // Between OnEnter and OnExit; kept here because the window may be gone already (taken
-  // down with its form) when the control goes away.
+  std::optional<TCapture> FCapture;
+  // Between OnEnter and OnExit.
   bool FEntered = false;
   HWND FFocusGoesTo = nullptr;
   std::unique_ptr<TKeyUtilRecorder> FRecorder;  // while capturing
 };
-
-// The wiring every owner form needs: the hotkey recorder runs for Input from its OnEnter
-// to its OnExit. Dispatcher and Platform must outlive Input.
-void CaptureHotkeysWhileFocused(TShortcutInput& Input, THookDispatcher& Dispatcher, TPlatform& Platform);

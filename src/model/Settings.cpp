@@ -3,8 +3,6 @@
 #include "model/HotkeyCode.h"
 #include "model/VirtualKeyUtils.h"
 
-TConfigures Configures;
-
 void ApplyRecordHotkeyDefault(TConfigures& Settings) {
   constexpr uint32_t VkF12 = 123;
   uint32_t& code = Settings.RecordHotkey;

@@ -26,10 +26,6 @@ struct TConfigures {
   friend bool operator==(const TConfigures&, const TConfigures&) = default;
 };
 
-// The program's settings: main thread only, read and changed directly by the windows that
-// own them.
-extern TConfigures Configures;
-
 // The recording hotkey's first-run value, F12, which needs the key tables: when the code
 // has no key part, modifier or mouse flag (masked with the trigger mask it is 0), its
 // virtual key becomes F12 and its key part F12's key on this layout; other bits stay.

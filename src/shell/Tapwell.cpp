@@ -60,6 +60,8 @@ private:
   TWin32Platform m_Platform;
   std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
   std::unique_ptr<TConfigureStore> m_Configuration;
+  // Read at start-up, changed by the windows it is handed to, written at shutdown.
+  TConfigures m_Settings;
   // GDI+ outlives every picture, the profiles' icons included.
   std::unique_ptr<TGdiplusSession> m_Gdiplus;
   std::unique_ptr<TImageResources> m_Images;
@@ -119,10 +121,10 @@ bool TApplication::BindInput() {
 // Configures.xml; an unreadable one gives the defaults, is kept aside and reported once.
 void TApplication::LoadConfiguration() {
   m_Configuration = std::make_unique<TConfigureStore>(*m_FileSystem, std::filesystem::path(ToWide(DataDir())));
-  if (auto unreadable = m_Configuration->Load(Configures)) ReportUnreadableFiles({*unreadable});
+  if (auto unreadable = m_Configuration->Load(m_Settings)) ReportUnreadableFiles({*unreadable});
   // An unknown style gives the default look; high contrast is the toolkit's to heed, so
   // that the choice itself is kept.
-  TrySetStyle(StyleToApply(Configures.SystemStyle, false));
+  TrySetStyle(StyleToApply(m_Settings.SystemStyle, false));
 }
 
 // The picture set and the drawing tools of the list rows.
@@ -157,7 +159,7 @@ void TApplication::Shutdown() {
   m_Engine.OnHotkeysChanged = nullptr;
   std::u16string failures;
   if (m_Configuration) {
-    const TConfigureSaveResult saved = m_Configuration->Save(Configures);
+    const TConfigureSaveResult saved = m_Configuration->Save(m_Settings);
     if (!saved.Written && !saved.Error.empty()) {
       failures += m_Configuration->FilePath().u16string() + u"\n" + saved.Error + u"\n";
     }
@@ -177,7 +179,7 @@ void TApplication::CreateMainWindow() {
       .Store = *m_Store,
       .Dispatcher = *m_Engine.Dispatcher(),
       .Platform = m_Platform,
-      .Settings = Configures,
+      .Settings = m_Settings,
       .UninstallHooks = [this] { m_Engine.UninstallHooks(); },
       .MessageBox = AppMessageBox,
       .Open = [this](const std::u16string& target) {
@@ -194,7 +196,7 @@ int TApplication::Run() {
   LoadConfiguration();
   LoadPictures();
   InitKeyTables(m_Platform);
-  ApplyRecordHotkeyDefault(Configures);
+  ApplyRecordHotkeyDefault(m_Settings);
   StartModel();
   m_Engine.InstallHooks();
 

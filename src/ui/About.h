@@ -34,7 +34,7 @@ private:
 public:
   // Its inner area (one pixel in from each edge) is the logo's 480 x 290, at (8, 8).
   TGraphicsGPImage imgLogo{*this, {.Bounds = {7, 7, 482, 292}, .NoBorder = true}};
-  TBevel Bevel1{*this, {.Bounds = {8, 302, 480, 2}}};
+  TBevel bvlSeparator{*this, {.Bounds = {8, 302, 480, 2}}};
   // First in Tab order, so it has the focus when the window opens: Enter closes the window
   // instead of opening the first link.
   TButton btnClose{*this, {.Bounds = {413, 380, 75, 25}, .Default = true, .Cancel = true,

@@ -47,9 +47,9 @@ TfrmAdvanced::TfrmAdvanced(HWND Owner)
 }
 
 std::array<TfrmAdvanced::TModeRow, 3> TfrmAdvanced::Rows() {
-  return {{{RadioButton1, Graphics1, u"Simulate Type"},
-           {RadioButton2, Graphics2, u"Simulate Type2"},
-           {RadioButton3, Graphics3, u"Window Message Mode"}}};
+  return {{{rbInputQueue, imgInputQueueTip, u"Simulate Type"},
+           {rbInputQueueAlways, imgInputQueueAlwaysTip, u"Simulate Type2"},
+           {rbWindowMessages, imgWindowMessagesTip, u"Window Message Mode"}}};
 }
 
 void TfrmAdvanced::FormCreate() {
@@ -59,7 +59,7 @@ void TfrmAdvanced::FormCreate() {
     row.Icon.SetImage(&Images().Image(TImage::Comment));
     row.Icon.SetHint(LookupText(std::u16string(row.TextID) + u" Tips"));
   }
-  Button1.SetText(LookupText(u"OK"));
+  btnOK.SetText(LookupText(u"OK"));
   FitToTexts();
 }
 
@@ -76,9 +76,9 @@ void TfrmAdvanced::FitToTexts() {
   }
   const int width = iconsLeft + RightRoom;
   SetClientSize(width, ClientSize().cy);
-  TBounds button = Button1.Bounds();
+  TBounds button = btnOK.Bounds();
   button.Left = width - ButtonRightMargin - button.Width;
-  Button1.SetBounds(button);
+  btnOK.SetBounds(button);
 }
 
 // The radio buttons stand for the send modes in their order.

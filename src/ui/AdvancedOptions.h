@@ -49,14 +49,14 @@ public:
 
   // The icons come first: they must not join the radio buttons' group, which the arrow
   // keys walk.
-  TGraphicsGPImage Graphics1{*this, {.Bounds = {0, 12, 24, 24}, .NoBorder = true}};
-  TGraphicsGPImage Graphics2{*this, {.Bounds = {0, 42, 24, 24}, .NoBorder = true}};
-  TGraphicsGPImage Graphics3{*this, {.Bounds = {0, 72, 24, 24}, .NoBorder = true}};
+  TGraphicsGPImage imgInputQueueTip{*this, {.Bounds = {0, 12, 24, 24}, .NoBorder = true}};
+  TGraphicsGPImage imgInputQueueAlwaysTip{*this, {.Bounds = {0, 42, 24, 24}, .NoBorder = true}};
+  TGraphicsGPImage imgWindowMessagesTip{*this, {.Bounds = {0, 72, 24, 24}, .NoBorder = true}};
   // Widths follow their texts (FormCreate).
-  TBoldRadioButton RadioButton1{*this, {.Bounds = {16, 16, 0, 17}, .GroupStart = true}};
-  TRadioButton RadioButton2{*this, {.Bounds = {16, 46, 0, 17}}};
-  TRadioButton RadioButton3{*this, {.Bounds = {16, 76, 0, 17}}};
-  TButton Button1{*this, {.Bounds = {0, 103, 75, 25}, .Default = true, .Cancel = true,
+  TBoldRadioButton rbInputQueue{*this, {.Bounds = {16, 16, 0, 17}, .GroupStart = true}};
+  TRadioButton rbInputQueueAlways{*this, {.Bounds = {16, 46, 0, 17}}};
+  TRadioButton rbWindowMessages{*this, {.Bounds = {16, 76, 0, 17}}};
+  TButton btnOK{*this, {.Bounds = {0, 103, 75, 25}, .Default = true, .Cancel = true,
                           .ModalResult = TModalResult::OK}};
 
 private:

@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "recording/HotkeyRecorder.h"
 #include "resources/Language.h"
 
 namespace {
@@ -20,12 +19,9 @@ constexpr std::array<std::pair<TCheckBox TfrmHotKey::*, uint32_t>, 4> ModifierBo
 
 TfrmHotKey::TfrmHotKey(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform, TMessageBox MessageBox)
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {294, 294}}),
-      FDispatcher(Dispatcher),
       FMessageBox(std::move(MessageBox)) {
-  CaptureHotkeysWhileFocused(ShortcutInput1, Dispatcher, Platform);
-  // Hidden by the end of its modal loop, the input keeps the focus and so never exits.
-  OnClose = [this] { ShortcutInput1.StopCapture(); };
-  ShortcutInput1.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) { btnOK.SetEnabled(Code.IsValid()); };
+  HotkeyInput.CaptureHotkeys(Dispatcher, Platform);
+  HotkeyInput.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) { btnOK.SetEnabled(Code.IsValid()); };
   rbKey.OnClick = [this] { TypeButtonClick(false); };
   rbMouse.OnClick = [this] { TypeButtonClick(true); };
   btnOK.OnClick = [this] { btnOKClick(); };
@@ -43,8 +39,8 @@ void TfrmHotKey::FormCreate() {
   const std::vector<std::u16string>& names = LookupList(u"MOUSE_BUTTONS");
   std::vector<std::u16string> buttons;
   for (int button = FirstButton; button <= LastButton; ++button) buttons.push_back(names.at(button));
-  ComboBox1.SetItems(buttons);
-  ComboBox1.SetItemIndex(0);
+  cmbMouseButton.SetItems(buttons);
+  cmbMouseButton.SetItemIndex(0);
   ShowType(false);
 }
 
@@ -56,18 +52,18 @@ void TfrmHotKey::InitForm(const THookItemList& Items, THookItem& Item) {
     const int index = code.ButtonIndex() - FirstButton;
     // A button the list does not offer (the left button, or a number from a damaged file)
     // opens at the first entry rather than with nothing chosen.
-    ComboBox1.SetItemIndex(index >= 0 && index < ComboBox1.Count() ? index : 0);
+    cmbMouseButton.SetItemIndex(index >= 0 && index < cmbMouseButton.Count() ? index : 0);
     for (const auto& [box, bit] : ModifierBoxes) (this->*box).SetChecked((code.m_Value & bit) != 0);
   } else {
-    ShortcutInput1.StoreHotKey(code);
-    ShortcutInput1.SetDescText(code.ToString());
+    HotkeyInput.StoreHotKey(code);
+    HotkeyInput.SetDescText(code.ToString());
   }
   ShowType(code.IsMouse());
 }
 
 TKeyUtil TfrmHotKey::HotKey() const {
-  if (rbKey.Checked()) return ShortcutInput1.HotKey();
-  uint32_t code = MouseFlag | static_cast<uint32_t>(ComboBox1.ItemIndex() + FirstButton);
+  if (rbKey.Checked()) return HotkeyInput.HotKey();
+  uint32_t code = MouseFlag | static_cast<uint32_t>(cmbMouseButton.ItemIndex() + FirstButton);
   for (const auto& [box, bit] : ModifierBoxes) code |= (this->*box).Checked() ? bit : 0;
   return code;
 }
@@ -81,19 +77,19 @@ bool TfrmHotKey::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESU
 
 void TfrmHotKey::FormShow() {
   if (rbKey.Checked()) {
-    FocusControl(ShortcutInput1);
+    FocusControl(HotkeyInput);
   } else {
-    FocusControl(ComboBox1);
+    FocusControl(cmbMouseButton);
   }
 }
 
 void TfrmHotKey::ShowType(bool Mouse) {
   rbKey.SetChecked(!Mouse);
   rbMouse.SetChecked(Mouse);
-  ShortcutInput1.SetEnabled(!Mouse);
-  ComboBox1.SetEnabled(Mouse);
+  HotkeyInput.SetEnabled(!Mouse);
+  cmbMouseButton.SetEnabled(Mouse);
   for (const auto& [box, bit] : ModifierBoxes) (this->*box).SetEnabled(Mouse);
-  btnOK.SetEnabled(Mouse || ShortcutInput1.HotKey().IsValid());
+  btnOK.SetEnabled(Mouse || HotkeyInput.HotKey().IsValid());
 }
 
 void TfrmHotKey::TypeButtonClick(bool Mouse) {

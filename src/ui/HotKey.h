@@ -32,9 +32,9 @@ public:
   TKeyUtil HotKey() const;
 
   TRadioButton rbKey{*this, {.Bounds = {16, 20, 262, 17}, .GroupStart = true, .Checked = true}};
-  TShortcutInput ShortcutInput1{*this, {.Bounds = {34, 42, 244, 0}}};
+  TShortcutInput HotkeyInput{*this, {.Bounds = {34, 42, 244, 0}}};
   TRadioButton rbMouse{*this, {.Bounds = {16, 92, 262, 17}, .GroupStart = true}};
-  TComboBox ComboBox1{*this, {.Bounds = {34, 114, 244, 21}}};
+  TComboBox cmbMouseButton{*this, {.Bounds = {34, 114, 244, 21}}};
   TCheckBox cbxShift{*this, {.Bounds = {34, 152, 110, 17}, .Text = u"Shift"}};
   TCheckBox cbxCtrl{*this, {.Bounds = {156, 152, 110, 17}, .Text = u"Ctrl"}};
   TCheckBox cbxAlt{*this, {.Bounds = {34, 180, 110, 17}, .Text = u"Alt"}};
@@ -59,7 +59,6 @@ private:
   void btnOKClick();
   bool IsDuplicate(TKeyUtil Code) const;
 
-  THookDispatcher& FDispatcher;
   TMessageBox FMessageBox;
   const THookItemList* FList = nullptr;
   THookItem* FItem = nullptr;

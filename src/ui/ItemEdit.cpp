@@ -4,7 +4,6 @@
 
 #include "controls/RowPaint.h"
 #include "ui/RecordingWindow.h"
-#include "recording/HotkeyRecorder.h"
 #include "ui/KeySequenceOptions.h"
 #include "ui/TrackOptions.h"
 #include "resources/win32/ImageResource.h"
@@ -37,10 +36,12 @@ constexpr uint32_t AskSave = MB_YESNOCANCEL | MB_ICONQUESTION;
 
 }  // namespace
 
-TfrmItem::TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Platform, TMessageBox MessageBox)
+TfrmItem::TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Platform, TConfigures& Settings,
+                   TMessageBox MessageBox)
     : TForm({.Caption = std::u16string(ProductTitle), .ClientSize = ItemClientSize, .TaskbarButton = true}),
       FDispatcher(Dispatcher),
       FPlatform(Platform),
+      FSettings(Settings),
       FMessageBox(std::move(MessageBox)),
       FRepeatGroups{{lblRepeat1, Repeat1, lblDelay1, Delay1, DelayUpdown1, btnAdvancedOptions1, true},
                     {lblRepeat2, Repeat2, lblDelay2, Delay2, DelayUpdown2, btnAdvancedOptions2, false},
@@ -62,7 +63,6 @@ TfrmItem::TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Plat
 
 TfrmItem::~TfrmItem() {
   Guarded([this] {
-    ShortcutInput1.StopCapture();
     if (OnEnd) OnEnd(FResult == TModalResult::OK, std::move(FNewItem));
   });
 }
@@ -122,7 +122,7 @@ void TfrmItem::FormCreate() {
 }
 
 void TfrmItem::WireEvents() {
-  CaptureHotkeysWhileFocused(ShortcutInput1, FDispatcher, FPlatform);
+  ShortcutInput1.CaptureHotkeys(FDispatcher, FPlatform);
   ShortcutInput1.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) {
     if (!FLoading) btnOK.SetEnabled(Code.IsValid());
   };
@@ -424,7 +424,7 @@ void TfrmItem::DeleteEvent(const TEventPage& Page) {
 void TfrmItem::RecordEvents(const TEventPage& Page) {
   RECT button{};
   GetWindowRect(Page.Record.Handle(), &button);
-  TfrmActionRecorder recorder(Handle(), button, FDispatcher, FMessageBox);
+  TfrmActionRecorder recorder(Handle(), button, FDispatcher, FSettings, FMessageBox);
   Page.Events.Clear();
   Page.Events.SetRecording(true);
   recorder.OnRecorded = [&Page](int32_t Count) { Page.Events.ShowRecorded(Count); };
@@ -440,10 +440,10 @@ void TfrmItem::RecordEvents(const TEventPage& Page) {
 
 void TfrmItem::ShowRecordOptions(const TEventPage& Page) {
   if (Page.Kind == KeySequence) {
-    TfrmKeySequenceOptions dialog(Handle());
+    TfrmKeySequenceOptions dialog(Handle(), FSettings);
     dialog.ShowModal();
   } else {
-    TfrmRecordOptions dialog(Handle(), FDispatcher, FPlatform);
+    TfrmRecordOptions dialog(Handle(), FSettings, FDispatcher, FPlatform);
     dialog.ShowModal();
   }
 }
@@ -462,7 +462,6 @@ void TfrmItem::btnCancelClick() {
 }
 
 bool TfrmItem::FormCloseQuery(TModalResult& Result) {
-  ShortcutInput1.StopCapture();
   if (FResult != TModalResult::None || !btnOK.Enabled()) return true;
   switch (FMessageBox(LookupText(u"Save?"), AskSave)) {
     case IDYES:

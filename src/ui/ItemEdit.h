@@ -23,6 +23,7 @@
 #include "engine/Dispatcher.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/ProfileDefines.h"
+#include "model/Settings.h"
 #include "platform/Platform.h"
 #include "ui/ItemEvents.h"
 #include "ui/Options.h"  // TMessageBox
@@ -36,11 +37,12 @@
 
 class TfrmItem : public TForm {
 public:
-  // The recorders run through Dispatcher and Platform, which must outlive the editor.
-  // MainWindow (may be null) is the window it opens centred over; it is no owner, so the
-  // editor keeps its task-bar button while the main window is hidden. The message box is
-  // the program's own unless a test gives another.
-  TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Platform, TMessageBox MessageBox = AppMessageBox);
+  // The recorders run through Dispatcher and Platform; Settings hold the recording options.
+  // All must outlive the editor. MainWindow (may be null) is the window it opens centred
+  // over; it is no owner, so the editor keeps its task-bar button while the main window is
+  // hidden. The message box is the program's own unless a test gives another.
+  TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Platform, TConfigures& Settings,
+           TMessageBox MessageBox = AppMessageBox);
   ~TfrmItem() override;
 
   // Loads an item of a profile, which keeps owning it (it must outlive the editor). The
@@ -298,6 +300,7 @@ private:
 
   THookDispatcher& FDispatcher;
   TPlatform& FPlatform;
+  TConfigures& FSettings;
   TMessageBox FMessageBox;
   THookItem* FItem = nullptr;
   std::unique_ptr<THookItem> FNewItem;  // the item, while it is new and ours

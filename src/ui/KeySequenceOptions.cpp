@@ -1,11 +1,10 @@
 #include "ui/KeySequenceOptions.h"
 
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
 #include "resources/Language.h"
 
-TfrmKeySequenceOptions::TfrmKeySequenceOptions(HWND Owner)
-    : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {300, 160}}) {
+TfrmKeySequenceOptions::TfrmKeySequenceOptions(HWND Owner, TConfigures& Settings)
+    : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {300, 160}}), FSettings(Settings) {
   btnOK.OnClick = [this] { btnOKClick(); };
   FormCreate();
 }
@@ -17,10 +16,10 @@ void TfrmKeySequenceOptions::FormCreate() {
   btnCancel.SetText(LookupText(u"Cancel"));
   cbxTime.SetText(LookupText(u"Record Delays"));
   cbxHookWindow.SetText(LookupText(u"Hook Window"));
-  cbxTime.SetChecked((Configures.Mutikey & MutikeyRecordDelays) != 0);
-  cbxHookWindow.SetChecked((Configures.Mutikey & MutikeyHookWindow) != 0);
+  cbxTime.SetChecked((FSettings.Mutikey & MutikeyRecordDelays) != 0);
+  cbxHookWindow.SetChecked((FSettings.Mutikey & MutikeyHookWindow) != 0);
 }
 
 void TfrmKeySequenceOptions::btnOKClick() {
-  Configures.Mutikey = (cbxTime.Checked() ? MutikeyRecordDelays : 0) | (cbxHookWindow.Checked() ? MutikeyHookWindow : 0);
+  FSettings.Mutikey = (cbxTime.Checked() ? MutikeyRecordDelays : 0) | (cbxHookWindow.Checked() ? MutikeyHookWindow : 0);
 }

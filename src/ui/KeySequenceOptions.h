@@ -1,15 +1,17 @@
 #pragma once
 // The multi-key recording options: whether the pauses between keys are recorded and
-// whether other programs are kept from the keyboard while recording. Configures.Mutikey
+// whether other programs are kept from the keyboard while recording. The settings' Mutikey
 // changes only when the dialog ends with OK.
 #include <windows.h>
 
+#include "model/Settings.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
 
 class TfrmKeySequenceOptions : public TForm {
 public:
-  explicit TfrmKeySequenceOptions(HWND Owner);
+  // Settings must outlive the dialog.
+  TfrmKeySequenceOptions(HWND Owner, TConfigures& Settings);
 
   TCheckBox cbxTime{*this, {.Bounds = {16, 24, 268, 17}}};
   TCheckBox cbxHookWindow{*this, {.Bounds = {16, 47, 268, 35}, .WordWrap = true}};
@@ -19,4 +21,6 @@ public:
 private:
   void FormCreate();
   void btnOKClick();
+
+  TConfigures& FSettings;
 };

@@ -97,7 +97,7 @@ void TfrmMain::FormCreate() {
                      btnMore.Bounds().Height});
   ChooseRowPainting();
 
-  TrayIcon1.SetHint(ProductTitle);
+  TrayIcon.SetHint(ProductTitle);
   btnNewProfile.SetHint(Text(u"New Profile"));
   btnNewItem.SetHint(Text(u"New Action"));
   btnEnableAll.SetText(Text(u"Enable all"));
@@ -123,35 +123,35 @@ void TfrmMain::FormCreate() {
   }
   CreateMenus();
 
-  ImageListView1.OnDraw = [this](HDC DC, const RECT&) {
-    ImageListView1Draw();
-    PaintSeparator(ImageListView1, DC);
+  lvwProfiles.OnDraw = [this](HDC DC, const RECT&) {
+    PlaceProfileButtons();
+    PaintSeparator(lvwProfiles, DC);
   };
-  ImageListView1.OnDrawItem = [this](const TListItemPaint& Row) { ImageListView1DrawItem(Row); };
-  ImageListView1.OnItemSelected = [this](int Index) { ImageListView1ItemSelected(Index); };
-  ImageListView1.OnItemActivated = [this](int Index) {
+  lvwProfiles.OnDrawItem = [this](const TListItemPaint& Row) { PaintProfileRow(Row); };
+  lvwProfiles.OnItemSelected = [this](int Index) { ProfileSelected(Index); };
+  lvwProfiles.OnItemActivated = [this](int Index) {
     if (!IsDefaultRow(Index)) EditProfile();
   };
-  ImageListView1.OnShowMenu = [this](int Index, POINT) {
-    PopupAtCursor(Index >= 0 && !IsDefaultRow(Index) ? pmProfile1 : pmProfile2);
+  lvwProfiles.OnShowMenu = [this](int Index, POINT) {
+    PopupAtCursor(Index >= 0 && !IsDefaultRow(Index) ? mnuProfile : mnuProfileList);
   };
-  ImageListView2.OnDraw = [this](HDC DC, const RECT&) {
-    ImageListView2Draw();
-    PaintSeparator(ImageListView2, DC);
+  lvwItems.OnDraw = [this](HDC DC, const RECT&) {
+    PlaceItemButtons();
+    PaintSeparator(lvwItems, DC);
   };
-  ImageListView2.OnDrawItem = [this](const TListItemPaint& Row) { ImageListView2DrawItem(Row); };
-  ImageListView2.OnItemSelected = [this](int Index) { ImageListView2ItemSelected(Index); };
-  ImageListView2.OnItemCountChanged = [this](int Count) {
+  lvwItems.OnDrawItem = [this](const TListItemPaint& Row) { PaintItemRow(Row); };
+  lvwItems.OnItemSelected = [this](int Index) { ItemSelected(Index); };
+  lvwItems.OnItemCountChanged = [this](int Count) {
     btnEnableAll.SetEnabled(Count > 0);
     btnDisableAll.SetEnabled(Count > 0);
   };
-  ImageListView2.OnShowMenu = [this](int Index, POINT) {
+  lvwItems.OnShowMenu = [this](int Index, POINT) {
     if (Index < 0) {
-      PopupAtCursor(pmItem2);
+      PopupAtCursor(mnuItemList);
       return;
     }
     FItem = &FProfile->m_Items.Get(Index);
-    PopupAtCursor(pmItem1);
+    PopupAtCursor(mnuItem);
   };
   btnEnableAll.SetEnabled(false);
   btnDisableAll.SetEnabled(false);
@@ -159,100 +159,100 @@ void TfrmMain::FormCreate() {
   btnNewProfile.OnClick = [this] { NewProfile(); };
   btnProfileEdit.OnClick = [this] { EditProfile(); };
   btnProfileEditDropDown.OnClick = [this] {
-    ImageListView1.SetFocus();
-    PopupBelow(pmProfile1, btnProfileEdit, 1);
+    lvwProfiles.SetFocus();
+    PopupBelow(mnuProfile, btnProfileEdit, 1);
   };
   btnItemEdit.OnClick = [this] { EditItem(); };
   btnNewItem.OnClick = [this] { NewItem(); };
-  ImageListView2.OnItemActivated = [this](int Index) {
+  lvwItems.OnItemActivated = [this](int Index) {
     if (FProfile == nullptr || Index < 0) return;
     FItem = &FProfile->m_Items.Get(Index);
     EditItem();
   };
   btnItemEditDropDown.OnClick = [this] {
-    ImageListView2.SetFocus();
-    PopupBelow(pmItem1, btnItemEdit, 0);
+    lvwItems.SetFocus();
+    PopupBelow(mnuItem, btnItemEdit, 0);
   };
   btnEnableAll.OnClick = [this] { SetAllEnabled(true); };
   btnDisableAll.OnClick = [this] { SetAllEnabled(false); };
   btnHelp.OnClick = [this] { OpenHelp(); };
   btnMore.OnClick = [this] { MoreClick(); };
-  Timer1.OnTimer = [this] {
-    Timer1.SetEnabled(false);
+  tmrReleaseMore.OnTimer = [this] {
+    tmrReleaseMore.SetEnabled(false);
     btnMore.SetDown(false);
   };
-  Timer2.OnTimer = [this] { RestoreClientSize(); };
+  tmrRestoreSize.OnTimer = [this] { RestoreClientSize(); };
 
-  TrayIcon1.OnClick = [this] { Restore(); };
-  TrayIcon1.OnDblClick = [this] { Restore(); };
-  TrayIcon1.OnBalloonClick = [this] { FServices.Settings.BalloonHintCount = 10; };
-  TrayIcon1.PopupMenu = &pmTray;
+  TrayIcon.OnClick = [this] { Restore(); };
+  TrayIcon.OnDblClick = [this] { Restore(); };
+  TrayIcon.OnBalloonClick = [this] { FServices.Settings.BalloonHintCount = 10; };
+  TrayIcon.PopupMenu = &mnuTray;
 
-  SaveDialog1 = [this] { return SaveFileDialog(Handle(), ProfileFilter, u"xml"); };
-  OpenDialog2 = [this] { return OpenFilesDialog(Handle(), ProfileFilter, true); };
+  ChooseExportFile = [this] { return SaveFileDialog(Handle(), ProfileFilter, u"xml"); };
+  ChooseImportFiles = [this] { return OpenFilesDialog(Handle(), ProfileFilter, true); };
   OnMouseWheel = [this](POINT Point, int) { return WheelFocusesList(Point); };
   OnCloseQuery = [this](TModalResult&) {
     FServices.UninstallHooks();
     return true;
   };
   OnClose = [this] {
-    TrayIcon1.SetVisible(false);
+    TrayIcon.SetVisible(false);
     PostQuitMessage(0);
   };
 }
 
 void TfrmMain::CreateMenus() {
-  TMenuItem& edit = pmProfile1.Items.Add(Text(u"Edit..."), [this] { EditProfile(); });
+  TMenuItem& edit = mnuProfile.Items.Add(Text(u"Edit..."), [this] { EditProfile(); });
   edit.Default = true;
-  pmProfile1.Items.Add(Text(u"Export"), [this] { ExportProfile(); });
-  pmProfile1.Items.AddSeparator();
-  pmProfile1.Items.Add(Text(u"Delete..."), [this] { DeleteProfile(); });
-  pmProfile1.Items.AddSeparator();
-  pmProfile1.Items.Add(Text(u"Cancel"));
+  mnuProfile.Items.Add(Text(u"Export"), [this] { ExportProfile(); });
+  mnuProfile.Items.AddSeparator();
+  mnuProfile.Items.Add(Text(u"Delete..."), [this] { DeleteProfile(); });
+  mnuProfile.Items.AddSeparator();
+  mnuProfile.Items.Add(Text(u"Cancel"));
 
-  pmProfile2.Items.Add(Text(u"New..."), [this] { NewProfile(); }).Default = true;
-  pmProfile2.Items.Add(Text(u"Import"), [this] { ImportProfiles(); });
-  pmProfile2.Items.AddSeparator();
-  pmProfile2.Items.Add(Text(u"Cancel"));
+  mnuProfileList.Items.Add(Text(u"New..."), [this] { NewProfile(); }).Default = true;
+  mnuProfileList.Items.Add(Text(u"Import"), [this] { ImportProfiles(); });
+  mnuProfileList.Items.AddSeparator();
+  mnuProfileList.Items.Add(Text(u"Cancel"));
 
-  pmItem1.Items.Add(Text(u"Edit..."), [this] { EditItem(); }).Default = true;
-  pmItem1.Items.Add(Text(u"Change hotkey"), [this] { ChangeHotkey(); });
-  TMenuItem& enable = pmItem1.Items.Add(Text(u"Disable"), [this] { EnableItem(); });
-  pmItem1.Items.AddSeparator();
-  TMenuItem& advanced = pmItem1.Items.Add(Text(u"Advanced options"), [this] { SendMode(); });
-  pmItem1.Items.AddSeparator();
-  pmItem1.Items.Add(Text(u"Delete..."), [this] { DeleteItem(); });
-  pmItem1.Items.AddSeparator();
-  pmItem1.Items.Add(Text(u"Cancel"));
-  pmItem1.OnPopup = [this, &enable, &advanced] {
+  mnuItem.Items.Add(Text(u"Edit..."), [this] { EditItem(); }).Default = true;
+  mnuItem.Items.Add(Text(u"Change hotkey"), [this] { ChangeHotkey(); });
+  TMenuItem& enable = mnuItem.Items.Add(Text(u"Disable"), [this] { EnableItem(); });
+  mnuItem.Items.AddSeparator();
+  TMenuItem& advanced = mnuItem.Items.Add(Text(u"Advanced options"), [this] { SendMode(); });
+  mnuItem.Items.AddSeparator();
+  mnuItem.Items.Add(Text(u"Delete..."), [this] { DeleteItem(); });
+  mnuItem.Items.AddSeparator();
+  mnuItem.Items.Add(Text(u"Cancel"));
+  mnuItem.OnPopup = [this, &enable, &advanced] {
     const THookItem* item = SelectedItem();
     enable.Caption = Text(item != nullptr && item->m_Enabled ? u"Disable" : u"Enable");
     advanced.Enabled = item != nullptr && !IsDefaultProfileSelected() && item->HasAdvanced();
   };
 
-  pmItem2.Items.Add(Text(u"New Item..."), [this] { NewItem(); });
-  pmItem2.Items.AddSeparator();
-  pmItem2.Items.Add(Text(u"Cancel"));
+  mnuItemList.Items.Add(Text(u"New Item..."), [this] { NewItem(); });
+  mnuItemList.Items.AddSeparator();
+  mnuItemList.Items.Add(Text(u"Cancel"));
 
-  PopupMenu1.Items.Add(Text(u"System Options"), [this] { ShowOptions(); });
-  PopupMenu1.Items.Add(Text(u"Import"), [this] { ImportProfiles(); });
-  PopupMenu1.Items.AddSeparator();
-  PopupMenu1.Items.Add(Text(u"System About"), [this] { ShowAbout(); });
-  PopupMenu1.Items.Add(Text(u"System HomePage"), [this] { FServices.Open(std::u16string(HomePageAddress)); });
+  mnuMore.Items.Add(Text(u"System Options"), [this] { ShowOptions(); });
+  mnuMore.Items.Add(Text(u"Import"), [this] { ImportProfiles(); });
+  mnuMore.Items.AddSeparator();
+  mnuMore.Items.Add(Text(u"System About"), [this] { ShowAbout(); });
+  mnuMore.Items.Add(Text(u"System HomePage"), [this] { FServices.Open(std::u16string(HomePageAddress)); });
   BuildStyleMenu();
 
-  pmTray.Items.Add(Text(u"Open Main Window"), [this] { Restore(); }).Default = true;
-  pmTray.Items.AddSeparator();
-  pmTray.Items.Add(Text(u"Exit"), [this] {
+  mnuTray.Items.Add(Text(u"Open Main Window"), [this] { Restore(); }).Default = true;
+  mnuTray.Items.AddSeparator();
+  mnuTray.Items.Add(Text(u"Exit"), [this] {
     FServices.UninstallHooks();
     Close(TModalResult::Cancel);
   });
-  pmTray.Items.AddSeparator();
-  pmTray.Items.Add(Text(u"Cancel"));
+  mnuTray.Items.AddSeparator();
+  mnuTray.Items.Add(Text(u"Cancel"));
 }
 
 void TfrmMain::BuildStyleMenu() {
-  TMenuItem& styles = PopupMenu1.Items.Add(Text(u"System Style"));
+  TMenuItem& styles = mnuMore.Items.Add(Text(u"System Style"));
   FStyleNames = MenuOrder(StyleNames());
   for (std::size_t i = 0; i < FStyleNames.size(); ++i) {
     TMenuItem& entry = styles.Add(FStyleNames[i], [this, i] { ChooseStyle(i); });
@@ -261,7 +261,7 @@ void TfrmMain::BuildStyleMenu() {
     if (i == 0) styles.AddSeparator();
   }
   // The tick follows the style in force when the menu opens.
-  PopupMenu1.OnPopup = [this, &styles] {
+  mnuMore.OnPopup = [this, &styles] {
     for (std::size_t i = 0; i < styles.Count(); ++i) {
       TMenuItem& entry = styles[i];
       if (!entry.IsSeparator()) entry.Checked = FStyleNames[static_cast<std::size_t>(entry.Tag)] == ChosenStyleName();
@@ -299,20 +299,20 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
 }
 
 void TfrmMain::ChooseRowPainting() {
-  ImageListView1.SetCustomDrawItem(OwnerPaintsRows());
-  ImageListView2.SetCustomDrawItem(OwnerPaintsRows());
+  lvwProfiles.SetCustomDrawItem(OwnerPaintsRows());
+  lvwItems.SetCustomDrawItem(OwnerPaintsRows());
 }
 
 void TfrmMain::FormShow() {
   if (FLoaded) return;
   FLoaded = true;
-  ImageListView1.SetItemCount(FServices.Profiles.FCount);
-  ImageListView1.SelectItem(0);
+  lvwProfiles.SetItemCount(FServices.Profiles.FCount);
+  lvwProfiles.SelectItem(0);
 }
 
 bool TfrmMain::IsDefaultProfileSelected() const { return FProfile != nullptr && IsDefaultRow(FProfile->m_Index); }
 
-THookItem* TfrmMain::SelectedItem() const { return ImageListView2.GetSelected() >= 0 ? FItem : nullptr; }
+THookItem* TfrmMain::SelectedItem() const { return lvwItems.GetSelected() >= 0 ? FItem : nullptr; }
 
 // ---- rows ----
 
@@ -338,19 +338,19 @@ void TfrmMain::PaintSeparator(const TImageListView& List, HDC DC) {
   graphics.DrawLine(&pen, x, static_cast<float>(client.bottom), x, 0.0f);
 }
 
-void TfrmMain::ImageListView1Draw() {
-  const int selected = ImageListView1.GetSelected();
-  PlaceRowButtons(ImageListView1, btnProfileEdit, btnProfileEditDropDown, selected >= 0 && !IsDefaultRow(selected),
+void TfrmMain::PlaceProfileButtons() {
+  const int selected = lvwProfiles.GetSelected();
+  PlaceRowButtons(lvwProfiles, btnProfileEdit, btnProfileEditDropDown, selected >= 0 && !IsDefaultRow(selected),
                   25);
 }
 
-void TfrmMain::ImageListView1DrawItem(const TListItemPaint& Row) {
+void TfrmMain::PaintProfileRow(const TListItemPaint& Row) {
   if (Row.Index >= FServices.Profiles.FCount) return;
   const THookProfile& profile = FServices.Profiles.Get(Row.Index);
   Gdiplus::Graphics graphics(Row.DC);
   PrepareGraphics(graphics, Row.Dpi);
   const TRow96 row = At96(Row);
-  if (ImageListView1.CustomDrawItem()) {
+  if (lvwProfiles.CustomDrawItem()) {
     PaintRowBackground(graphics, 0, static_cast<int>(row.Top), static_cast<int>(row.Width),
                        static_cast<int>(row.Height), Row.Selected);
   }
@@ -367,31 +367,31 @@ void TfrmMain::ImageListView1DrawItem(const TListItemPaint& Row) {
            row.Top + 42.0f, RowDetailColor(Row.Selected));
 }
 
-void TfrmMain::ImageListView1ItemSelected(int Index) {
+void TfrmMain::ProfileSelected(int Index) {
   if (Index < 0) {
     FProfile = nullptr;
-    ImageListView2.SetItemCount(0);
+    lvwItems.SetItemCount(0);
     return;
   }
   FProfile = &FServices.Profiles.Get(Index);
-  ImageListView2.SetItemCount(FProfile->m_Items.FCount);
+  lvwItems.SetItemCount(FProfile->m_Items.FCount);
   if (FProfile->m_Items.FCount > 0) {
-    ImageListView2.SelectItem(0);
-    ImageListView2.Invalidate();
+    lvwItems.SelectItem(0);
+    lvwItems.Invalidate();
   }
 }
 
-void TfrmMain::ImageListView2Draw() {
-  PlaceRowButtons(ImageListView2, btnItemEdit, btnItemEditDropDown, ImageListView2.GetSelected() >= 0, 16);
+void TfrmMain::PlaceItemButtons() {
+  PlaceRowButtons(lvwItems, btnItemEdit, btnItemEditDropDown, lvwItems.GetSelected() >= 0, 16);
 }
 
-void TfrmMain::ImageListView2DrawItem(const TListItemPaint& Row) {
+void TfrmMain::PaintItemRow(const TListItemPaint& Row) {
   if (FProfile == nullptr || Row.Index >= FProfile->m_Items.FCount) return;
   const THookItem& item = FProfile->m_Items.Get(Row.Index);
   Gdiplus::Graphics graphics(Row.DC);
   PrepareGraphics(graphics, Row.Dpi);
   const TRow96 row = At96(Row);
-  if (ImageListView2.CustomDrawItem()) {
+  if (lvwItems.CustomDrawItem()) {
     PaintRowBackground(graphics, 0, static_cast<int>(row.Top), static_cast<int>(row.Width),
                        static_cast<int>(row.Height), Row.Selected);
   }
@@ -400,12 +400,12 @@ void TfrmMain::ImageListView2DrawItem(const TListItemPaint& Row) {
            RowTextColor(Row.Selected, item.m_Enabled));
 }
 
-void TfrmMain::ImageListView2ItemSelected(int Index) {
+void TfrmMain::ItemSelected(int Index) {
   if (Index >= 0 && FProfile != nullptr) FItem = &FProfile->m_Items.Get(Index);
 }
 
 void TfrmMain::ProfileCountChanged(const THookProfile& Profile) {
-  if (FLoaded) ImageListView1.RedrawItem(Profile.m_Index);
+  if (FLoaded) lvwProfiles.RedrawItem(Profile.m_Index);
 }
 
 // ---- commands ----
@@ -415,29 +415,29 @@ void TfrmMain::NewProfile() {
   if (editor.ShowModal() != TModalResult::OK) return;
   auto profile = std::make_unique<THookProfile>();
   profile->m_ID = NewProfileID();
-  profile->m_Applications = editor.ListBox1.Items();
+  profile->m_Applications = editor.lstApplications.Items();
   const std::u16string first = profile->m_Applications.empty() ? u"" : profile->m_Applications.front();
   profile->m_Name = editor.edName.Text().empty() ? FileDisplayName(first) : editor.edName.Text();
   profile->RebuildFileNames();
   Images().SetProfileIcon(*profile);
   FServices.Profiles.Insert(std::move(profile));
-  ImageListView1.SetItemCount(FServices.Profiles.FCount);
-  ImageListView1.SelectItem(0);
-  ImageListView1.Invalidate();
+  lvwProfiles.SetItemCount(FServices.Profiles.FCount);
+  lvwProfiles.SelectItem(0);
+  lvwProfiles.Invalidate();
 }
 
 void TfrmMain::EditProfile() {
   if (FProfile == nullptr || IsDefaultProfileSelected()) return;
-  ImageListView1.SetFocus();
+  lvwProfiles.SetFocus();
   TfrmProfileEdit editor(Handle());
   editor.InitForm(*FProfile);
   if (editor.ShowModal() != TModalResult::OK) return;
   if (!editor.edName.Text().empty()) FProfile->m_Name = editor.edName.Text();  // an emptied name keeps the old one
   const std::u16string oldFirst = FProfile->GetSubString();
-  FProfile->m_Applications = editor.ListBox1.Items();
+  FProfile->m_Applications = editor.lstApplications.Items();
   FProfile->RebuildFileNames();
   if (FProfile->GetSubString() != oldFirst) Images().SetProfileIcon(*FProfile);
-  ImageListView1.RedrawItem(FProfile->m_Index);
+  lvwProfiles.RedrawItem(FProfile->m_Index);
 }
 
 void TfrmMain::DeleteProfile() {
@@ -446,12 +446,12 @@ void TfrmMain::DeleteProfile() {
   const int index = FProfile->m_Index;
   FProfile = nullptr;
   FServices.Profiles.Delete(index);
-  ImageListView1.DeleteItem(index);  // selects the row that took its place, or the one above
+  lvwProfiles.DeleteItem(index);  // selects the row that took its place, or the one above
 }
 
 void TfrmMain::ExportProfile() {
   if (FProfile == nullptr) return;
-  const auto path = SaveDialog1();
+  const auto path = ChooseExportFile();
   if (!path) return;
   const TFileResult saved = FServices.Store.ExportProfile(*FProfile, std::filesystem::path(ToWide(*path)));
   // A failed export would otherwise look like a success.
@@ -459,7 +459,7 @@ void TfrmMain::ExportProfile() {
 }
 
 void TfrmMain::ImportProfiles() {
-  const std::vector<std::u16string> files = OpenDialog2();
+  const std::vector<std::u16string> files = ChooseImportFiles();
   const THookProfile* last = nullptr;
   for (const std::u16string& file : files) {
     const TImportResult result =
@@ -474,9 +474,9 @@ void TfrmMain::ImportProfiles() {
   }
   if (last == nullptr) return;
   FProfile = nullptr;  // a replaced profile is gone
-  ImageListView1.SetItemCount(FServices.Profiles.FCount);
-  ImageListView1.SelectItem(last->m_Index);
-  ImageListView1.Invalidate();
+  lvwProfiles.SetItemCount(FServices.Profiles.FCount);
+  lvwProfiles.SelectItem(last->m_Index);
+  lvwProfiles.Invalidate();
 }
 
 void TfrmMain::NewItem() {
@@ -491,13 +491,13 @@ void TfrmMain::NewItem() {
 void TfrmMain::EditItem() {
   THookItem* item = SelectedItem();
   if (item == nullptr) return;
-  ImageListView2.SetFocus();
+  lvwItems.SetFocus();
   OpenItemEditor([&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), *item); });
 }
 
 void TfrmMain::OpenItemEditor(const std::function<void(TfrmItem&)>& Load) {
   // Modeless, with its own task-bar button; it frees itself and reports when it is gone.
-  auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
+  auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.Settings, FServices.MessageBox);
   editor->OnEnd = [this](bool IsOk, std::unique_ptr<THookItem> NewItem) {
     if (NewItem) {
       OnNewItemEditEnd(IsOk, std::move(NewItem));
@@ -512,7 +512,7 @@ void TfrmMain::OpenItemEditor(const std::function<void(TfrmItem&)>& Load) {
 
 void TfrmMain::OnItemEditEnd(bool IsOk) {
   Show();
-  if (IsOk && SelectedItem() != nullptr) ImageListView2.RedrawItem(FItem->m_Index);
+  if (IsOk && SelectedItem() != nullptr) lvwItems.RedrawItem(FItem->m_Index);
 }
 
 void TfrmMain::OnNewItemEditEnd(bool IsOk, std::unique_ptr<THookItem> Item) {
@@ -520,8 +520,8 @@ void TfrmMain::OnNewItemEditEnd(bool IsOk, std::unique_ptr<THookItem> Item) {
   if (!IsOk || FProfile == nullptr) return;  // the item goes with the editor's unique_ptr
   THookItem& added = *Item;
   FProfile->m_Items.Add(std::move(Item));
-  ImageListView2.SetItemCount(FProfile->m_Items.FCount);
-  ImageListView2.SelectItem(FProfile->m_Items.FCount - 1);
+  lvwItems.SetItemCount(FProfile->m_Items.FCount);
+  lvwItems.SelectItem(FProfile->m_Items.FCount - 1);
   FItem = &added;
 }
 
@@ -530,21 +530,21 @@ void TfrmMain::ChangeHotkey() {
   if (item == nullptr || FProfile == nullptr) return;
   TfrmHotKey dialog(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
   dialog.InitForm(FProfile->m_Items, *item);
-  if (dialog.ShowModal() == TModalResult::OK) ImageListView2.RedrawItem(item->m_Index);
+  if (dialog.ShowModal() == TModalResult::OK) lvwItems.RedrawItem(item->m_Index);
 }
 
 void TfrmMain::EnableItem() {
   THookItem* item = SelectedItem();
   if (item == nullptr) return;
   item->m_Enabled = !item->m_Enabled;
-  ImageListView2.RedrawItem(item->m_Index);
+  lvwItems.RedrawItem(item->m_Index);
 }
 
 void TfrmMain::SendMode() {
   THookItem* item = SelectedItem();
   if (item == nullptr || IsDefaultProfileSelected() || !item->HasAdvanced()) return;
   TfrmAdvanced dialog(Handle());
-  dialog.CenterOver(ImageListView2.Handle());
+  dialog.CenterOver(lvwItems.Handle());
   dialog.SetMode(item->m_Mode);
   dialog.ShowModal();
   item->m_Mode = dialog.GetMode();  // whatever closed it
@@ -557,13 +557,13 @@ void TfrmMain::DeleteItem() {
   const int index = item->m_Index;
   FItem = nullptr;
   FProfile->m_Items.Delete(index);
-  ImageListView2.DeleteItem(index);  // selects a neighbour, which sets FItem again
+  lvwItems.DeleteItem(index);  // selects a neighbour, which sets FItem again
 }
 
 void TfrmMain::SetAllEnabled(bool Enabled) {
   if (FProfile == nullptr) return;
   for (auto& item : FProfile->m_Items.FList) item->m_Enabled = Enabled;
-  ImageListView2.Invalidate();
+  lvwItems.Invalidate();
 }
 
 void TfrmMain::OpenHelp() {
@@ -575,11 +575,11 @@ void TfrmMain::OpenHelp() {
 
 void TfrmMain::MoreClick() {
   if (!btnMore.Down()) return;  // a click that released the button opens nothing
-  Timer1.SetEnabled(false);
+  tmrReleaseMore.SetEnabled(false);
   RECT button{};
   GetWindowRect(btnMore.Handle(), &button);
-  PopupMenu1.Popup({button.right + 2, button.top});
-  Timer1.SetEnabled(true);
+  mnuMore.Popup({button.right + 2, button.top});
+  tmrReleaseMore.SetEnabled(true);
 }
 
 void TfrmMain::ShowOptions() {
@@ -597,8 +597,8 @@ void TfrmMain::ChooseStyle(std::size_t Index) {
   FServices.Settings.SystemStyle = FStyleNames[Index];
   TrySetStyle(FServices.Settings.SystemStyle);
   ChooseRowPainting();
-  Timer2.SetInterval(500);
-  Timer2.SetEnabled(true);
+  tmrRestoreSize.SetInterval(500);
+  tmrRestoreSize.SetEnabled(true);
 }
 
 void TfrmMain::RestoreClientSize() {
@@ -607,10 +607,10 @@ void TfrmMain::RestoreClientSize() {
   GetWindowRect(Handle(), &outer);
   const int wantedWidth = Scale(MainClientSize.cx), wantedHeight = Scale(MainClientSize.cy);
   if (client.right == wantedWidth && client.bottom == wantedHeight) {
-    Timer2.SetEnabled(false);
+    tmrRestoreSize.SetEnabled(false);
     return;
   }
-  Timer2.SetInterval(10);
+  tmrRestoreSize.SetInterval(10);
   // A step of 2 (or 1 when only 1 is missing) toward the wanted size, each way.
   const auto step = [](int Have, int Want) {
     if (Have + 2 < Want) return 2;
@@ -627,16 +627,16 @@ void TfrmMain::RestoreClientSize() {
 // ---- tray ----
 
 void TfrmMain::ToTray() {
-  TrayIcon1.SetVisible(true);
+  TrayIcon.SetVisible(true);
   if (FServices.Settings.BalloonHintCount < 10) {
-    TrayIcon1.ShowBalloon(ProductTitle, Text(u"BalloonHint"), 1000);
+    TrayIcon.ShowBalloon(ProductTitle, Text(u"BalloonHint"), 1000);
     ++FServices.Settings.BalloonHintCount;
   }
   Hide();
 }
 
 void TfrmMain::HotkeysChanged(bool Active) {
-  TrayIcon1.SetHint(std::u16string(ProductTitle) + u"\n" + Text(Active ? u"Hotkeys active" : u"Hotkeys inactive"));
+  TrayIcon.SetHint(std::u16string(ProductTitle) + u"\n" + Text(Active ? u"Hotkeys active" : u"Hotkeys inactive"));
 }
 
 void TfrmMain::Minimize() {
@@ -648,7 +648,7 @@ void TfrmMain::Minimize() {
 }
 
 void TfrmMain::Restore() {
-  TrayIcon1.SetVisible(false);
+  TrayIcon.SetVisible(false);
   ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(Handle());
 }
@@ -656,7 +656,7 @@ void TfrmMain::Restore() {
 // ---- input ----
 
 bool TfrmMain::WheelFocusesList(POINT ScreenPoint) {
-  for (TImageListView* list : {&ImageListView1, &ImageListView2}) {
+  for (TImageListView* list : {&lvwProfiles, &lvwItems}) {
     RECT area{};
     GetWindowRect(list->Handle(), &area);
     if (PtInRect(&area, ScreenPoint) && !list->Focused()) {

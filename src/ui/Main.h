@@ -17,7 +17,7 @@
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/ImageListView.h"
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
+#include "model/Settings.h"
 #include "model/ProfileDefines.h"
 #include "persistence/ProfileStore.h"
 #include "forms/MessageBox.h"
@@ -72,32 +72,36 @@ public:
 
   // Profiles, on the left, with the buttons floating over the selected row.
   TGraphicsSpeedButton btnNewProfile{*this, {.Bounds = {8, 4, 32, 28}}};
-  TImageListView ImageListView1{*this, {.Bounds = {8, 36, 300, 400}, .ItemHeight = 60}};
-  TGraphicsSpeedButton btnProfileEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &ImageListView1}};
-  TGraphicsSpeedButton btnProfileEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &ImageListView1}};
+  TImageListView lvwProfiles{*this, {.Bounds = {8, 36, 300, 400}, .ItemHeight = 60}};
+  TGraphicsSpeedButton btnProfileEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &lvwProfiles}};
+  TGraphicsSpeedButton btnProfileEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &lvwProfiles}};
   // Items, on the right.
-  TImageListView ImageListView2{*this, {.Bounds = {316, 36, 434, 400}, .ItemHeight = 50}};
-  TGraphicsSpeedButton btnItemEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &ImageListView2}};
-  TGraphicsSpeedButton btnItemEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &ImageListView2}};
+  TImageListView lvwItems{*this, {.Bounds = {316, 36, 434, 400}, .ItemHeight = 50}};
+  TGraphicsSpeedButton btnItemEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &lvwItems}};
+  TGraphicsSpeedButton btnItemEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &lvwItems}};
   TGraphicsSpeedButton btnNewItem{*this, {.Bounds = {316, 438, 32, 28}}};
   TButton btnEnableAll{*this, {.Bounds = {560, 441, 92, 22}}};
   TButton btnDisableAll{*this, {.Bounds = {658, 441, 92, 22}}};
   TGraphicsSpeedButton btnHelp{*this, {.Bounds = {693, 4, 32, 28}}};
   TGraphicsSpeedButton btnMore{*this, {.Bounds = {725, 4, 32, 28}, .GroupIndex = 1, .AllowAllUp = true}};
 
-  TPopupMenu pmProfile1{Handle()};
-  TPopupMenu pmProfile2{Handle()};
-  TPopupMenu pmItem1{Handle()};
-  TPopupMenu pmItem2{Handle()};
-  TPopupMenu PopupMenu1{Handle()};
-  TPopupMenu pmTray;  // a window of its own: none of the program's is in front then
-  TTrayIcon TrayIcon1;
-  TTimer Timer1{500};
-  TTimer Timer2{10};
+  // A profile's menu, and the profile list's elsewhere (empty space, the default profile).
+  TPopupMenu mnuProfile{Handle()};
+  TPopupMenu mnuProfileList{Handle()};
+  // An item's menu, and the item list's in empty space.
+  TPopupMenu mnuItem{Handle()};
+  TPopupMenu mnuItemList{Handle()};
+  TPopupMenu mnuMore{Handle()};  // under the "more" button: options, import, styles, about
+  TPopupMenu mnuTray;  // a window of its own: none of the program's is in front then
+  TTrayIcon TrayIcon;
+  // Lets the "more" button up once its menu has closed.
+  TTimer tmrReleaseMore{500};
+  // Steps the client area back to its size after a new style changed the frame.
+  TTimer tmrRestoreSize{10};
   // The file dialogs: export asks for one path, import for several files. The system's
   // dialogs unless a test gives others.
-  std::function<std::optional<std::u16string>()> SaveDialog1;
-  std::function<std::vector<std::u16string>()> OpenDialog2;
+  std::function<std::optional<std::u16string>()> ChooseExportFile;
+  std::function<std::vector<std::u16string>()> ChooseImportFiles;
 
   // The client area's size, at 96 DPI.
   static constexpr SIZE MainClientSize{758, 468};
@@ -118,12 +122,12 @@ private:
   THookItem* SelectedItem() const;
 
   // Rows
-  void ImageListView1Draw();
-  void ImageListView1DrawItem(const TListItemPaint& Row);
-  void ImageListView1ItemSelected(int Index);
-  void ImageListView2Draw();
-  void ImageListView2DrawItem(const TListItemPaint& Row);
-  void ImageListView2ItemSelected(int Index);
+  void PlaceProfileButtons();
+  void PaintProfileRow(const TListItemPaint& Row);
+  void ProfileSelected(int Index);
+  void PlaceItemButtons();
+  void PaintItemRow(const TListItemPaint& Row);
+  void ItemSelected(int Index);
   void PlaceRowButtons(TImageListView& List, TGraphicsSpeedButton& Edit, TGraphicsSpeedButton& DropDown,
                        bool Show, int OffsetInRow);
   void PaintSeparator(const TImageListView& List, HDC DC);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
+#include "model/Settings.h"
 #include "forms/MessageBox.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
@@ -43,9 +43,9 @@ using TMessageBox = std::function<int(std::u16string_view Text, uint32_t Flags)>
 
 class TfrmOptions : public TForm {
 public:
-  // Settings, AutoStart and the message box are the program's own unless a test gives others.
-  explicit TfrmOptions(HWND Owner, TConfigures& Settings = Configures, TAutoStart* AutoStart = nullptr,
-                       TMessageBox MessageBox = AppMessageBox);
+  // Settings must outlive the dialog. AutoStart and the message box are the program's own
+  // unless a test gives others.
+  TfrmOptions(HWND Owner, TConfigures& Settings, TAutoStart* AutoStart = nullptr, TMessageBox MessageBox = AppMessageBox);
 
   TCheckBox cbxStartUp{*this, {.Bounds = {16, 16, 240, 17}, .Text = u"Run this program when Windows starts"}};
   TCheckBox cbxTray{*this, {.Bounds = {16, 44, 240, 17}}};

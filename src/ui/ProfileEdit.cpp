@@ -38,7 +38,7 @@ void TfrmProfileEdit::InitForm(const THookProfile& Profile) {
   // The name first, while the list is empty: its change leaves OK disabled until the user
   // changes something.
   edName.SetText(Profile.m_Name);
-  for (const std::u16string& application : Profile.m_Applications) ListBox1.AddItem(application);
+  for (const std::u16string& application : Profile.m_Applications) lstApplications.AddItem(application);
 }
 
 void TfrmProfileEdit::btnAddClick() {
@@ -50,13 +50,13 @@ void TfrmProfileEdit::btnAddClick() {
 
 void TfrmProfileEdit::AddApplication(const std::u16string& FileName) {
   if (HasApplication(FileName)) return;
-  ListBox1.AddItem(FileName);
-  if (edName.Text().empty() && ListBox1.Count() == 1) edName.SetText(FileDisplayName(FileName));
+  lstApplications.AddItem(FileName);
+  if (edName.Text().empty() && lstApplications.Count() == 1) edName.SetText(FileDisplayName(FileName));
 }
 
 bool TfrmProfileEdit::HasApplication(const std::u16string& FileName) const {
   const std::wstring wanted = ToWide(FileName);
-  for (const std::u16string& entry : ListBox1.Items()) {
+  for (const std::u16string& entry : lstApplications.Items()) {
     const std::wstring listed = ToWide(entry);
     // File names on Windows ignore case; an ordinal comparison does not depend on the locale.
     if (CompareStringOrdinal(listed.c_str(), static_cast<int>(listed.size()), wanted.c_str(),
@@ -68,10 +68,10 @@ bool TfrmProfileEdit::HasApplication(const std::u16string& FileName) const {
 }
 
 void TfrmProfileEdit::btnRemoveClick() {
-  const int selected = ListBox1.ItemIndex();
+  const int selected = lstApplications.ItemIndex();
   if (selected < 0) return;
-  ListBox1.DeleteItem(selected);
+  lstApplications.DeleteItem(selected);
   UpdateOK();
 }
 
-void TfrmProfileEdit::UpdateOK() { btnOK.SetEnabled(ListBox1.Count() > 0); }
+void TfrmProfileEdit::UpdateOK() { btnOK.SetEnabled(lstApplications.Count() > 0); }

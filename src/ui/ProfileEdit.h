@@ -1,6 +1,6 @@
 #pragma once
 // The profile editor: the name of a profile and the programs it applies to. It never
-// changes a profile itself: after OK the caller reads edName and ListBox1 and applies them.
+// changes a profile itself: after OK the caller reads edName and lstApplications and applies them.
 // OK can be pressed only while the list holds a program, and only after something changed.
 #include <windows.h>
 
@@ -30,7 +30,7 @@ public:
   TEdit edName{*this, {.Bounds = {16, 32, 516, 21}, .MaxLength = 100}};
   TLabel lblApplications{*this, {.Bounds = {16, 66, 476, 15}}};
   // Full paths; the first decides the profile's icon.
-  TListBox ListBox1{*this, {.Bounds = {16, 84, 476, 216}}};
+  TListBox lstApplications{*this, {.Bounds = {16, 84, 476, 216}}};
   TGraphicsSpeedButton btnAdd{*this, {.Bounds = {502, 84, 30, 30}}};
   TGraphicsSpeedButton btnRemove{*this, {.Bounds = {502, 118, 30, 30}}};
   TButton btnOK{*this, {.Bounds = {376, 314, 75, 25}, .Default = true, .ModalResult = TModalResult::OK}};

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "persistence/SettingsFile.h"
 #include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
 
@@ -40,7 +39,7 @@ void MoveTo(TControl& Control, int Left, int Top) {
 }  // namespace
 
 TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THookDispatcher& Dispatcher,
-                                       TMessageBox MessageBox)
+                                       const TConfigures& Settings, TMessageBox MessageBox)
     : TForm({.Owner = Owner,
              .Caption = std::u16string(ProductTitle),
              .ClientSize = {250, 102},
@@ -49,11 +48,12 @@ TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THo
              // The border is drawn along the edges: a new size repaints it whole.
              .ClassStyle = CS_HREDRAW | CS_VREDRAW}),
       FDispatcher(Dispatcher),
+      FSettings(Settings),
       FMessageBox(std::move(MessageBox)) {
   btnOK.SetEnabled(false);
   btnOK.OnClick = [this] { Close(TModalResult::OK); };
   btnCancel.OnClick = [this] { Close(TModalResult::Cancel); };
-  Timer1.OnTimer = [this] { Timer1Timer(); };
+  tmrBlinkHotkey.OnTimer = [this] { BlinkHotkey(); };
   // However it closes, a full recording is discarded.
   OnCloseQuery = [this](TModalResult& Result) {
     if (FFull) Result = TModalResult::Cancel;
@@ -76,21 +76,21 @@ void TfrmActionRecorder::FormCreate() {
 TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events) {
   Events.Clean();
   FEvents = &Events;
-  const TKeyUtil hotkey = Configures.RecordHotkey;
+  const TKeyUtil hotkey = FSettings.RecordHotkey;
   const bool keys = Mode == TRecordMode::MultiKey;
   if (keys) {
     InitForKey();
   } else {
     InitForMouse(hotkey);
   }
-  const uint32_t flag = keys ? MultiKeyRecordFlags(static_cast<uint32_t>(Configures.Mutikey))
-                             : TrackRecordFlags(static_cast<uint32_t>(Configures.Record));
+  const uint32_t flag = keys ? MultiKeyRecordFlags(static_cast<uint32_t>(FSettings.Mutikey))
+                             : TrackRecordFlags(static_cast<uint32_t>(FSettings.Record));
   // Recording from here; should the loop end by an exception, the window's destruction
   // stops the recorder.
   FRecorder = std::make_unique<TEventRecorder>(*this, flag, keys ? RecordingNow : WaitingForHotkey, hotkey, FDispatcher);
   const TModalResult result = ShowModal();
   FRecorder.reset();
-  Timer1.SetEnabled(false);
+  tmrBlinkHotkey.SetEnabled(false);
   // The last records may have come after the last turn of the loop.
   if (result == TModalResult::OK && !FFull && OnRecorded) OnRecorded(Events.FCount);
   FEvents = nullptr;
@@ -102,7 +102,7 @@ TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events)
 
 void TfrmActionRecorder::InitForKey() {
   FMouse = false;
-  Timer1.SetEnabled(false);
+  tmrBlinkHotkey.SetEnabled(false);
   lblInfo.SetText(FormatNumbers(FHintFormt, {0}));
   AutoSize(lblInfo);
   lblHotkey.SetVisible(false);
@@ -122,7 +122,7 @@ void TfrmActionRecorder::InitForMouse(TKeyUtil RecordHotkey) {
   FitTrackWidth(CancelMarginWaiting);
   btnOK.SetVisible(false);
   FTimerTick = 0;
-  Timer1.SetEnabled(true);
+  tmrBlinkHotkey.SetEnabled(true);
 }
 
 void TfrmActionRecorder::HintCount(int32_t count) {
@@ -146,7 +146,7 @@ void TfrmActionRecorder::FitTrackWidth(int CancelMargin) {
   MoveTo(btnCancel, width - cancelWidth - CancelMargin, btnCancel.Bounds().Top);
 }
 
-void TfrmActionRecorder::Timer1Timer() {
+void TfrmActionRecorder::BlinkHotkey() {
   lblHotkey.SetVisible(FTimerTick % 2 == 0);
   ++FTimerTick;
 }

@@ -20,6 +20,7 @@
 #include "environment/win32/SystemEnvironment.h"
 #include "model/HotkeyCode.h"
 #include "model/ProfileDefines.h"
+#include "model/Settings.h"
 #include "recording/EventRecorder.h"
 #include "forms/MessageBox.h"
 #include "forms/Controls.h"
@@ -39,15 +40,15 @@ inline constexpr int32_t MaxRecordedEvents = 8192;
 class TfrmActionRecorder : public TForm, public TEventRecorderSink {
 public:
   // RecordButton: the record button's rectangle on the screen; the window's top-left corner
-  // goes 1 pixel above and left of the button's. The recorder is published to Dispatcher,
-  // which must outlive the window. The message box is the program's own unless a test
-  // gives another.
-  TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THookDispatcher& Dispatcher,
+  // goes 1 pixel above and left of the button's. The recorder is published to Dispatcher;
+  // Settings hold the recording options. Both must outlive the window. The message box is
+  // the program's own unless a test gives another.
+  TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THookDispatcher& Dispatcher, const TConfigures& Settings,
                      TMessageBox MessageBox = AppMessageBox);
 
   // The whole recording: empties Events, sets the layout of Mode, starts the event
-  // recorder with the flags and status of Mode (options from Configures.Mutikey or
-  // Configures.Record, the hotkey Configures.RecordHotkey), shows the window modally,
+  // recorder with the flags and status of Mode (options from the settings' Mutikey or
+  // Record, the hotkey their RecordHotkey), shows the window modally,
   // then stops the recorder. Events holds what was recorded after OK and is empty after
   // any other result (cancelled, or the buffer was full). Call once.
   TModalResult Record(TRecordMode Mode, TCommandInput& Events);
@@ -75,7 +76,7 @@ public:
   TLabel lblHotkey{*this, {.Bounds = {64, 27, 120, 14}, .NoPrefix = true}};
   TGraphicsSpeedButtonEx btnOK{*this, {.Bounds = {8, 66, 120, 28}, .Flat = false}};
   TGraphicsSpeedButtonEx btnCancel{*this, {.Bounds = {142, 66, 100, 28}, .Flat = false}};
-  TTimer Timer1{500, false};
+  TTimer tmrBlinkHotkey{500, false};
 
 protected:
   bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
@@ -83,7 +84,7 @@ protected:
 private:
   void FormCreate();
   void FormPaint(HDC DC) const;
-  void Timer1Timer();
+  void BlinkHotkey();
   // The track layout's width from lblInfo's text; lblHotkey centred, cancel at the right.
   void FitTrackWidth(int CancelMargin);
   void ShowCountLater();
@@ -91,6 +92,7 @@ private:
 
   THookDispatcher& FDispatcher;
   std::unique_ptr<TEventRecorder> FRecorder;  // while recording; may end early (buffer full)
+  const TConfigures& FSettings;
   TMessageBox FMessageBox;
   TCommandInput* FEvents = nullptr;  // the list being recorded, during Record
   std::u16string FHintFormt;

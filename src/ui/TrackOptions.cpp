@@ -1,20 +1,18 @@
 #include "ui/TrackOptions.h"
 
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
 #include "resources/Language.h"
 
-TfrmRecordOptions::TfrmRecordOptions(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform)
+TfrmRecordOptions::TfrmRecordOptions(HWND Owner, TConfigures& Settings, THookDispatcher& Dispatcher,
+                                     TPlatform& Platform)
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {320, 260}}),
-      FDispatcher(Dispatcher) {
-  CaptureHotkeysWhileFocused(ShortcutInput1, Dispatcher, Platform);
-  // Hidden by the end of its modal loop, the input keeps the focus and so never exits.
-  OnClose = [this] { ShortcutInput1.StopCapture(); };
+      FSettings(Settings) {
+  RecordHotkeyInput.CaptureHotkeys(Dispatcher, Platform);
   FormCreate();
   // Set up first: the rule applies to changes only, not to what the dialog opens with.
   cbxKey.OnClick = [this] { UpdateOK(); };
   cbxMouse.OnClick = [this] { cbxMouseClick(); };
-  ShortcutInput1.OnHotkey = [this](TShortcutInput&, TKeyUtil) { UpdateOK(); };
+  RecordHotkeyInput.OnHotkey = [this](TShortcutInput&, TKeyUtil) { UpdateOK(); };
   btnOK.OnClick = [this] { btnOKClick(); };
 }
 
@@ -27,13 +25,13 @@ void TfrmRecordOptions::FormCreate() {
   lblHotkey.SetText(LookupText(u"Record Hotkey"));
   btnOK.SetText(LookupText(u"OK"));
   btnCancel.SetText(LookupText(u"Cancel"));
-  cbxKey.SetChecked((Configures.Record & RecordKeys) != 0);
-  cbxMouse.SetChecked((Configures.Record & RecordMouse) != 0);
-  cbxMove.SetChecked((Configures.Record & RecordMouseMove) != 0);
+  cbxKey.SetChecked((FSettings.Record & RecordKeys) != 0);
+  cbxMouse.SetChecked((FSettings.Record & RecordMouse) != 0);
+  cbxMove.SetChecked((FSettings.Record & RecordMouseMove) != 0);
   cbxMove.SetEnabled(cbxMouse.Checked());
-  const TKeyUtil hotkey = Configures.RecordHotkey;
-  ShortcutInput1.StoreHotKey(hotkey);
-  ShortcutInput1.SetDescText(hotkey.ToString());
+  const TKeyUtil hotkey = FSettings.RecordHotkey;
+  RecordHotkeyInput.StoreHotKey(hotkey);
+  RecordHotkeyInput.SetDescText(hotkey.ToString());
 }
 
 void TfrmRecordOptions::cbxMouseClick() {
@@ -44,7 +42,7 @@ void TfrmRecordOptions::cbxMouseClick() {
 
 void TfrmRecordOptions::UpdateOK() {
   const bool anything = cbxKey.Checked() || cbxMouse.Checked();
-  btnOK.SetEnabled(anything && ShortcutInput1.HotKey().IsValid());
+  btnOK.SetEnabled(anything && RecordHotkeyInput.HotKey().IsValid());
 }
 
 void TfrmRecordOptions::btnOKClick() {
@@ -52,6 +50,6 @@ void TfrmRecordOptions::btnOKClick() {
   if (cbxKey.Checked()) record |= RecordKeys;
   if (cbxMouse.Checked()) record |= RecordMouse;
   if (cbxMouse.Checked() && cbxMove.Checked()) record |= RecordMouseMove;
-  Configures.Record = record;
-  Configures.RecordHotkey = ShortcutInput1.HotKey().m_Value;
+  FSettings.Record = record;
+  FSettings.RecordHotkey = RecordHotkeyInput.HotKey().m_Value;
 }

@@ -1,25 +1,27 @@
 #pragma once
 // The track recording options: what a track records (keys, mouse buttons and wheel,
-// pointer movement) and the hotkey that starts and stops it. Configures.Record and
-// Configures.RecordHotkey change only when the dialog ends with OK.
+// pointer movement) and the hotkey that starts and stops it. The settings' Record and
+// RecordHotkey change only when the dialog ends with OK.
 #include <windows.h>
 
 #include "controls/ShortcutControl.h"
 #include "engine/Dispatcher.h"
+#include "model/Settings.h"
 #include "platform/Platform.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
 
 class TfrmRecordOptions : public TForm {
 public:
-  // The hotkey recorder runs through Dispatcher and Platform, which must outlive the dialog.
-  TfrmRecordOptions(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform);
+  // The hotkey recorder runs through Dispatcher and Platform; Settings hold the options. All
+  // must outlive the dialog.
+  TfrmRecordOptions(HWND Owner, TConfigures& Settings, THookDispatcher& Dispatcher, TPlatform& Platform);
 
   TCheckBox cbxKey{*this, {.Bounds = {16, 24, 288, 17}}};
   TCheckBox cbxMouse{*this, {.Bounds = {16, 64, 288, 17}}};
   TCheckBox cbxMove{*this, {.Bounds = {40, 87, 264, 30}, .WordWrap = true}};
   TLabel lblHotkey{*this, {.Bounds = {16, 152, 288, 14}}};
-  TShortcutInput ShortcutInput1{*this, {.Bounds = {40, 171, 185, 0}}};
+  TShortcutInput RecordHotkeyInput{*this, {.Bounds = {40, 171, 185, 0}}};
   TButton btnOK{*this, {.Bounds = {156, 227, 75, 25}, .Default = true, .ModalResult = TModalResult::OK}};
   TButton btnCancel{*this, {.Bounds = {237, 227, 75, 25}, .Cancel = true, .ModalResult = TModalResult::Cancel}};
 
@@ -30,5 +32,5 @@ private:
   // OK needs something to record and a hotkey with a key.
   void UpdateOK();
 
-  THookDispatcher& FDispatcher;
+  TConfigures& FSettings;
 };

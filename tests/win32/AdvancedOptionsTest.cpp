@@ -80,7 +80,7 @@ protected:
   void SetUp() override { UseLanguage(u"en"); }
 
   std::array<TRadioButton*, 3> Radios(TfrmAdvanced& dialog) {
-    return {&dialog.RadioButton1, &dialog.RadioButton2, &dialog.RadioButton3};
+    return {&dialog.rbInputQueue, &dialog.rbInputQueueAlways, &dialog.rbWindowMessages};
   }
 
   const TGdiplusSession m_Gdiplus;
@@ -102,7 +102,7 @@ TEST_F(AdvancedOptions, SetModeSelectsOneButtonAndGetModeReadsIt) {
 TEST_F(AdvancedOptions, TheModeChosenByTheUserIsKeptHoweverTheDialogCloses) {
   TfrmAdvanced dialog(nullptr);
   dialog.SetMode(TSendMode::InputQueue);
-  SendMessageW(dialog.RadioButton3.Handle(), BM_CLICK, 0, 0);
+  SendMessageW(dialog.rbWindowMessages.Handle(), BM_CLICK, 0, 0);
   EXPECT_EQ(dialog.GetMode(), TSendMode::WindowMessages);
 
   const struct {
@@ -122,7 +122,7 @@ TEST_F(AdvancedOptions, TheModeChosenByTheUserIsKeptHoweverTheDialogCloses) {
     TfrmAdvanced modal(nullptr);
     modal.SetMode(c.start);
     // The keys go where the focus will be: on the first radio button, the dialog's first stop.
-    for (const WPARAM key : c.keys) PostMessageW(modal.RadioButton1.Handle(), WM_KEYDOWN, key, 0);
+    for (const WPARAM key : c.keys) PostMessageW(modal.rbInputQueue.Handle(), WM_KEYDOWN, key, 0);
     EXPECT_EQ(ShowModalWithin(modal), TModalResult::OK);  // Esc too: the one button is OK and cancel
     EXPECT_EQ(modal.GetMode(), c.mode);
   }
@@ -146,9 +146,9 @@ TEST_F(AdvancedOptions, TipsShowAtOnceAndStayAMinuteWhileTheDialogExists) {
       EXPECT_EQ(SendMessageW(tips, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 0);
       EXPECT_EQ(SendMessageW(tips, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 60000);
       const std::array<std::pair<const TControl*, const char16_t*>, 3> icons{
-          {{&dialog.Graphics1, u"Simulate Type Tips"},
-           {&dialog.Graphics2, u"Simulate Type2 Tips"},
-           {&dialog.Graphics3, u"Window Message Mode Tips"}}};
+          {{&dialog.imgInputQueueTip, u"Simulate Type Tips"},
+           {&dialog.imgInputQueueAlwaysTip, u"Simulate Type2 Tips"},
+           {&dialog.imgWindowMessagesTip, u"Window Message Mode Tips"}}};
       for (const auto& [icon, id] : icons) {
         EXPECT_EQ(Narrow(TipText(tips, dialog.Handle(), icon->Handle())), Narrow(LookupText(id)));
       }
@@ -179,7 +179,7 @@ TEST_F(AdvancedOptions, RadioButtonsAreAsWideAsTheirTextsInEveryLanguage) {
     const HWND window = dialog.Handle();
     RECT client{};
     GetClientRect(window, &client);
-    const std::array<const TControl*, 3> icons{&dialog.Graphics1, &dialog.Graphics2, &dialog.Graphics3};
+    const std::array<const TControl*, 3> icons{&dialog.imgInputQueueTip, &dialog.imgInputQueueAlwaysTip, &dialog.imgWindowMessagesTip};
     const auto radios = Radios(dialog);
     int iconsLeft = 0;
     for (int i = 0; i < 3; ++i) {
@@ -214,7 +214,7 @@ TEST_F(AdvancedOptions, RadioButtonsAreAsWideAsTheirTextsInEveryLanguage) {
     }
     EXPECT_NEAR(client.right, iconsLeft + dialog.Scale(40), 2);
     EXPECT_EQ(client.bottom, dialog.Scale(140));
-    const RECT button = RectIn(window, dialog.Button1.Handle());
+    const RECT button = RectIn(window, dialog.btnOK.Handle());
     EXPECT_GE(button.left, 0);
     EXPECT_LE(button.right, client.right);
     EXPECT_LE(button.bottom, client.bottom);

@@ -94,7 +94,7 @@ TEST_F(HotKeyDialog, CreatedWithTheLanguagesTextsAndTheButtonsTwoToNine) {
   EXPECT_EQ(dialog->btnOK.Text(), LookupText(u"OK"));
   EXPECT_EQ(dialog->btnCancel.Text(), LookupText(u"Cancel"));
   const std::vector<std::u16string>& names = LookupList(u"MOUSE_BUTTONS");
-  EXPECT_EQ(dialog->ComboBox1.Items(), std::vector<std::u16string>(names.begin() + 2, names.begin() + 10));
+  EXPECT_EQ(dialog->cmbMouseButton.Items(), std::vector<std::u16string>(names.begin() + 2, names.begin() + 10));
   RECT client{};
   GetClientRect(dialog->Handle(), &client);
   EXPECT_EQ(client.right, dialog->Scale(294));
@@ -125,24 +125,24 @@ TEST_F(HotKeyDialog, OpensAtTheItemsTrigger) {
     const auto dialog = Dialog(items, item);
     EXPECT_EQ(dialog->rbKey.Checked(), !c.mouse);
     EXPECT_EQ(dialog->rbMouse.Checked(), c.mouse);
-    EXPECT_EQ(dialog->ShortcutInput1.Enabled(), !c.mouse);
+    EXPECT_EQ(dialog->HotkeyInput.Enabled(), !c.mouse);
     for (const TControl* mouseControl : std::initializer_list<const TControl*>{
-             &dialog->ComboBox1, &dialog->cbxShift, &dialog->cbxCtrl, &dialog->cbxAlt, &dialog->cbxWin}) {
+             &dialog->cmbMouseButton, &dialog->cbxShift, &dialog->cbxCtrl, &dialog->cbxAlt, &dialog->cbxWin}) {
       EXPECT_EQ(mouseControl->Enabled(), c.mouse);
     }
-    EXPECT_EQ(dialog->ComboBox1.ItemIndex(), c.button);
+    EXPECT_EQ(dialog->cmbMouseButton.ItemIndex(), c.button);
     EXPECT_EQ(dialog->cbxShift.Checked(), c.shift);
     EXPECT_EQ(dialog->cbxCtrl.Checked(), c.ctrl);
     EXPECT_EQ(dialog->cbxAlt.Checked(), c.alt);
     EXPECT_EQ(dialog->cbxWin.Checked(), c.win);
     EXPECT_EQ(dialog->btnOK.Enabled(), c.ok);
     if (!c.mouse) {
-      EXPECT_EQ(dialog->ShortcutInput1.HotKey().m_Value, c.code);
-      EXPECT_EQ(dialog->ShortcutInput1.Text(), TKeyUtil(c.code).ToString());
+      EXPECT_EQ(dialog->HotkeyInput.HotKey().m_Value, c.code);
+      EXPECT_EQ(dialog->HotkeyInput.Text(), TKeyUtil(c.code).ToString());
     }
 
     dialog->Show();
-    EXPECT_EQ(GetFocus(), c.mouse ? dialog->ComboBox1.Handle() : dialog->ShortcutInput1.Handle());
+    EXPECT_EQ(GetFocus(), c.mouse ? dialog->cmbMouseButton.Handle() : dialog->HotkeyInput.Handle());
     EXPECT_EQ(dialog->rbMouse.Checked(), c.mouse) << "showing changed the type";
     EXPECT_EQ(m_Dispatcher.HasKeyRecorder(), !c.mouse) << "the recorder runs while the input has the focus";
   }
@@ -168,10 +168,10 @@ TEST_F(HotKeyDialog, MouseTriggerFromTheListAndTheFourBoxes) {
     dialog->Show();
     SendMessageW(dialog->rbMouse.Handle(), BM_CLICK, 0, 0);
     EXPECT_TRUE(dialog->btnOK.Enabled()) << "switching to the mouse always allows OK";
-    EXPECT_EQ(GetFocus(), dialog->ComboBox1.Handle());
-    EXPECT_FALSE(dialog->ShortcutInput1.Enabled());
+    EXPECT_EQ(GetFocus(), dialog->cmbMouseButton.Handle());
+    EXPECT_FALSE(dialog->HotkeyInput.Enabled());
     EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
-    dialog->ComboBox1.SetItemIndex(c.button);
+    dialog->cmbMouseButton.SetItemIndex(c.button);
     dialog->cbxShift.SetChecked(c.shift);
     dialog->cbxCtrl.SetChecked(c.ctrl);
     dialog->cbxAlt.SetChecked(c.alt);
@@ -197,9 +197,9 @@ TEST_F(HotKeyDialog, BackToTheKeyboardTheCapturedKeyDecidesOk) {
     SendMessageW(dialog->rbKey.Handle(), BM_CLICK, 0, 0);
     EXPECT_TRUE(dialog->rbKey.Checked());
     EXPECT_FALSE(dialog->rbMouse.Checked());
-    EXPECT_FALSE(dialog->ComboBox1.Enabled());
+    EXPECT_FALSE(dialog->cmbMouseButton.Enabled());
     EXPECT_EQ(dialog->btnOK.Enabled(), c.ok);
-    EXPECT_EQ(GetFocus(), dialog->ShortcutInput1.Handle());
+    EXPECT_EQ(GetFocus(), dialog->HotkeyInput.Handle());
     EXPECT_TRUE(m_Dispatcher.HasKeyRecorder());
   }
 }
@@ -213,14 +213,14 @@ TEST_F(HotKeyDialog, KeyboardTriggerIsWhatTheRecorderCaptured) {
   ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
 
   Key(VK_LCONTROL, 0x1D, true);
-  EXPECT_EQ(dialog->ShortcutInput1.HotKey().m_Value, ModifierControl);
+  EXPECT_EQ(dialog->HotkeyInput.HotKey().m_Value, ModifierControl);
   EXPECT_FALSE(dialog->btnOK.Enabled()) << "a modifier alone is no trigger";
   Key(VK_F5, 0x3F, true);
   EXPECT_TRUE(dialog->btnOK.Enabled());
   Key(VK_F5, 0x3F, false);
   Key(VK_LCONTROL, 0x1D, false);
-  EXPECT_EQ(Hex(dialog->ShortcutInput1.HotKey().m_Value), Hex(CtrlF5));
-  EXPECT_EQ(dialog->ShortcutInput1.Text(), TKeyUtil(CtrlF5).ToString());
+  EXPECT_EQ(Hex(dialog->HotkeyInput.HotKey().m_Value), Hex(CtrlF5));
+  EXPECT_EQ(dialog->HotkeyInput.Text(), TKeyUtil(CtrlF5).ToString());
 
   dialog->btnOK.Click();
   EXPECT_EQ(dialog->ModalResult(), TModalResult::OK);
@@ -258,7 +258,7 @@ TEST_F(HotKeyDialog, TriggerOfAnotherItemOfTheProfileIsRefused) {
     item.m_Hotkey = c.initial;
     const auto dialog = Dialog(items, item);
     dialog->Show();
-    if (c.entered != 0) dialog->ShortcutInput1.StoreHotKey(c.entered);
+    if (c.entered != 0) dialog->HotkeyInput.StoreHotKey(c.entered);
     const uint32_t wanted = c.entered != 0 ? c.entered : c.initial;
 
     dialog->btnOK.Click();
@@ -285,9 +285,9 @@ TEST_F(HotKeyDialog, CancelLeavesTheItemAndStopsTheRecorder) {
     THookItemList items;
     THookItem& item = AddItem(items, CtrlA);
     const auto dialog = Dialog(items, item);
-    dialog->ShortcutInput1.StoreHotKey(CtrlF5);
+    dialog->HotkeyInput.StoreHotKey(CtrlF5);
     if (way.key != 0) {
-      PostMessageW(dialog->ShortcutInput1.Handle(), WM_KEYDOWN, way.key, 0);
+      PostMessageW(dialog->HotkeyInput.Handle(), WM_KEYDOWN, way.key, 0);
     } else {
       PostMessageW(dialog->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     }

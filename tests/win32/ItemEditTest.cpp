@@ -16,7 +16,7 @@
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
+#include "model/Settings.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
@@ -130,12 +130,13 @@ protected:
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   THookTaskList m_Tasks{m_Platform, {}};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
+  TConfigures m_Settings;
   TfrmItem* m_Editor = nullptr;
 
 private:
   TfrmItem& Create() {
     // Made with new: it frees itself once closed.
-    m_Editor = new TfrmItem(nullptr, m_Dispatcher, m_Platform, [this](std::u16string_view Text, uint32_t) {
+    m_Editor = new TfrmItem(nullptr, m_Dispatcher, m_Platform, m_Settings, [this](std::u16string_view Text, uint32_t) {
       m_Questions.emplace_back(Text);
       return m_Answer;
     });
@@ -559,7 +560,7 @@ TEST_F(ItemEdit, DeletingTheOnlyEventDisablesOk) {
 // A recording through the real recorder: keys handed to the dispatcher while the recording
 // window's loop runs, then its stop or cancel button.
 TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
-  Configures.Mutikey = 0;
+  m_Settings.Mutikey = 0;
   for (const bool stop : {true, false}) {
     SCOPED_TRACE(stop);
     THookItem item;

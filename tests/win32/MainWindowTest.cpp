@@ -140,31 +140,31 @@ TEST_F(MainWindowTest, ShowsTheProfilesAndTheFirstProfilesItemsInAWindowOfTheFix
   EXPECT_EQ(window->btnMore.Bounds().Left + window->btnMore.Bounds().Width, 757);
   EXPECT_EQ(window->Handle() != nullptr && (GetWindowLongW(window->Handle(), GWL_STYLE) & WS_MAXIMIZEBOX), 0);
 
-  EXPECT_EQ(window->ImageListView1.ItemCount(), 4);
-  EXPECT_EQ(window->ImageListView1.GetSelected(), 0);
-  EXPECT_EQ(window->ImageListView2.ItemCount(), 0);
+  EXPECT_EQ(window->lvwProfiles.ItemCount(), 4);
+  EXPECT_EQ(window->lvwProfiles.GetSelected(), 0);
+  EXPECT_EQ(window->lvwItems.ItemCount(), 0);
   EXPECT_TRUE(Shown(window->btnProfileEdit));
   EXPECT_FALSE(Shown(window->btnItemEdit));
   EXPECT_FALSE(window->btnEnableAll.Enabled());
 
-  window->ImageListView1.SelectItem(1);
+  window->lvwProfiles.SelectItem(1);
   Pump();
-  EXPECT_EQ(window->ImageListView2.ItemCount(), 3);
-  EXPECT_EQ(window->ImageListView2.GetSelected(), 0);
+  EXPECT_EQ(window->lvwItems.ItemCount(), 3);
+  EXPECT_EQ(window->lvwItems.GetSelected(), 0);
   EXPECT_TRUE(Shown(window->btnItemEdit));
   EXPECT_TRUE(window->btnEnableAll.Enabled());
 
   // The default profile: no edit buttons, its own menu everywhere, activation does nothing.
-  window->ImageListView1.SelectItem(3);
+  window->lvwProfiles.SelectItem(3);
   Pump();
   EXPECT_FALSE(Shown(window->btnProfileEdit));
-  EXPECT_EQ(window->ImageListView2.ItemCount(), 1);
+  EXPECT_EQ(window->lvwItems.ItemCount(), 1);
 }
 
 TEST_F(MainWindowTest, EnableAllAndDisableAllAndTheItemMenu) {
   AddProfiles();
   const auto window = Open();
-  window->ImageListView1.SelectItem(1);
+  window->lvwProfiles.SelectItem(1);
   Pump();
   THookProfile& editor = m_Profiles.Get(1);
   SendMessageW(window->btnEnableAll.Handle(), BM_CLICK, 0, 0);
@@ -185,12 +185,12 @@ TEST_F(MainWindowTest, EnableAllAndDisableAllAndTheItemMenu) {
                {"any item of the default profile", 3, 0, true, u"Disable", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    window->ImageListView1.SelectItem(c.profile);
-    window->ImageListView2.SelectItem(c.item);
+    window->lvwProfiles.SelectItem(c.profile);
+    window->lvwItems.SelectItem(c.item);
     m_Profiles.Get(c.profile).m_Items.Get(c.item).m_Enabled = c.enabled;
-    window->pmItem1.OnPopup();
-    EXPECT_EQ(window->pmItem1.Items[2].Caption, LookupText(c.caption));
-    EXPECT_EQ(window->pmItem1.Items[4].Enabled, c.advanced);
+    window->mnuItem.OnPopup();
+    EXPECT_EQ(window->mnuItem.Items[2].Caption, LookupText(c.caption));
+    EXPECT_EQ(window->mnuItem.Items[4].Enabled, c.advanced);
   }
 }
 
@@ -209,14 +209,14 @@ TEST_F(MainWindowTest, DeletingAProfileSelectsTheOneThatTookItsRow) {
     m_Profiles.Clear();
     AddProfiles();
     const auto window = Open();
-    window->ImageListView1.SelectItem(c.row);
+    window->lvwProfiles.SelectItem(c.row);
     m_Answer = c.answer;
     m_Messages.clear();
-    window->pmProfile1.Items[3].OnClick();  // "Delete..."
+    window->mnuProfile.Items[3].OnClick();  // "Delete..."
     EXPECT_EQ(m_Messages, std::vector<std::u16string>{LookupText(u"PROFILE_DELETE")});
     EXPECT_EQ(m_Profiles.FCount, c.count);
-    EXPECT_EQ(window->ImageListView1.ItemCount(), c.count);
-    const int selected = window->ImageListView1.GetSelected();
+    EXPECT_EQ(window->lvwProfiles.ItemCount(), c.count);
+    const int selected = window->lvwProfiles.GetSelected();
     ASSERT_GE(selected, 0);
     EXPECT_EQ(m_Profiles.Get(selected).m_Name, c.selected);
   }
@@ -239,13 +239,13 @@ TEST_F(MainWindowTest, ImportReportsAFileThatIsNoProfileAndSelectsTheLastImporte
   files.insert(files.begin() + 1, broken.u16string());
 
   const auto window = Open();
-  window->OpenDialog2 = [&] { return files; };
-  window->PopupMenu1.Items[1].OnClick();  // "Import"
+  window->ChooseImportFiles = [&] { return files; };
+  window->mnuMore.Items[1].OnClick();  // "Import"
   ASSERT_EQ(m_Messages.size(), 1u);
   EXPECT_EQ(m_Messages[0].rfind(LookupText(u"HINT_ERROR_FILE"), 0), 0u);
   EXPECT_EQ(m_Profiles.FCount, 6);
-  EXPECT_EQ(window->ImageListView1.ItemCount(), 6);
-  EXPECT_EQ(m_Profiles.Get(window->ImageListView1.GetSelected()).m_Name, u"Games");
+  EXPECT_EQ(window->lvwProfiles.ItemCount(), 6);
+  EXPECT_EQ(m_Profiles.Get(window->lvwProfiles.GetSelected()).m_Name, u"Games");
 }
 
 TEST_F(MainWindowTest, TheTrayBalloonShowsTenTimesAtMostAndNeverAgainOnceClicked) {
@@ -254,38 +254,38 @@ TEST_F(MainWindowTest, TheTrayBalloonShowsTenTimesAtMostAndNeverAgainOnceClicked
   for (int i = 0; i < 11; ++i) {
     window->Minimize();
     EXPECT_FALSE(IsWindowVisible(window->Handle()));
-    EXPECT_TRUE(window->TrayIcon1.Visible());
+    EXPECT_TRUE(window->TrayIcon.Visible());
     window->Restore();
     EXPECT_TRUE(IsWindowVisible(window->Handle()));
-    EXPECT_FALSE(window->TrayIcon1.Visible());
+    EXPECT_FALSE(window->TrayIcon.Visible());
   }
   EXPECT_EQ(m_Settings.BalloonHintCount, 10);
 
   m_Settings.BalloonHintCount = 3;
-  window->TrayIcon1.OnBalloonClick();
+  window->TrayIcon.OnBalloonClick();
   EXPECT_EQ(m_Settings.BalloonHintCount, 10);
 
   // Without minimising to the tray the window goes to the task bar.
   m_Settings.Tray = false;
   window->Minimize();
   EXPECT_TRUE(IsIconic(window->Handle()));
-  EXPECT_FALSE(window->TrayIcon1.Visible());
+  EXPECT_FALSE(window->TrayIcon.Visible());
 }
 
 TEST_F(MainWindowTest, TheTrayTipSaysWhetherTheHotkeysFire) {
   AddProfiles();
   const auto window = Open();
   window->HotkeysChanged(true);
-  EXPECT_EQ(window->TrayIcon1.Hint(), std::u16string(ProductTitle) + u"\n" + LookupText(u"Hotkeys active"));
+  EXPECT_EQ(window->TrayIcon.Hint(), std::u16string(ProductTitle) + u"\n" + LookupText(u"Hotkeys active"));
   window->HotkeysChanged(false);
-  EXPECT_EQ(window->TrayIcon1.Hint(), std::u16string(ProductTitle) + u"\n" + LookupText(u"Hotkeys inactive"));
+  EXPECT_EQ(window->TrayIcon.Hint(), std::u16string(ProductTitle) + u"\n" + LookupText(u"Hotkeys inactive"));
   EXPECT_NE(LookupText(u"Hotkeys active"), LookupText(u"Hotkeys inactive"));
 }
 
 TEST_F(MainWindowTest, TheStyleMenuListsTheSystemStyleFirstAndStoresTheChoiceAndTheSizeComesBack) {
   AddProfiles();
   const auto window = Open();
-  TMenuItem& styles = window->PopupMenu1.Items[5];
+  TMenuItem& styles = window->mnuMore.Items[5];
   const std::vector<std::u16string> order = MenuOrder(StyleNames());
   ASSERT_EQ(styles.Count(), order.size() + 1);
   EXPECT_EQ(styles[0].Caption, SystemStyleName);
@@ -300,7 +300,7 @@ TEST_F(MainWindowTest, TheStyleMenuListsTheSystemStyleFirstAndStoresTheChoiceAnd
   styles[2].OnClick();
   EXPECT_EQ(m_Settings.SystemStyle, order[1]);
   EXPECT_EQ(ChosenStyleName(), order[1]);
-  window->PopupMenu1.OnPopup();
+  window->mnuMore.OnPopup();
   EXPECT_TRUE(styles[2].Checked);
   EXPECT_FALSE(styles[0].Checked);
   const DWORD start = GetTickCount();
@@ -318,11 +318,11 @@ TEST_F(MainWindowTest, AWheelTurnOverAnUnfocusedListOnlyFocusesIt) {
   AddProfiles();
   const auto window = Open();
   RECT items{};
-  GetWindowRect(window->ImageListView2.Handle(), &items);
+  GetWindowRect(window->lvwItems.Handle(), &items);
   const POINT over{items.left + 20, items.top + 20};
   window->btnEnableAll.SetFocus();
   EXPECT_TRUE(window->OnMouseWheel(over, -WHEEL_DELTA));
-  EXPECT_TRUE(window->ImageListView2.Focused());
+  EXPECT_TRUE(window->lvwItems.Focused());
   EXPECT_FALSE(window->OnMouseWheel(over, -WHEEL_DELTA));  // focused now: it scrolls
 }
 
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, PicturesUnderTheDefaultAndTheSystemStyle) {
                                     std::pair{SystemStyleName, u"main-window-windows"}}) {
     ASSERT_TRUE(TrySetStyle(style));
     const auto window = Open();
-    window->ImageListView1.SelectItem(1);
+    window->lvwProfiles.SelectItem(1);
     Pump();
     SaveScreenshot(window->Handle(), file);
   }

@@ -118,7 +118,7 @@ TEST_F(ProfileEdit, AddingKeepsOneEntryPerPathAndNamesANewProfile) {
     if (c.existing) dialog->InitForm(Profile(u"Work", {Program(u"Mail.exe")}));
     if (!c.typed.empty()) dialog->edName.SetText(c.typed);
     for (std::size_t round = 0; round < c.answers.size(); ++round) dialog->btnAdd.Click();
-    EXPECT_EQ(dialog->ListBox1.Items(), c.list);
+    EXPECT_EQ(dialog->lstApplications.Items(), c.list);
     EXPECT_EQ(dialog->edName.Text(), c.name);
     EXPECT_EQ(dialog->btnOK.Enabled(), c.ok);
   }
@@ -141,9 +141,9 @@ TEST_F(ProfileEdit, RemovingTheSelectedProgram) {
     SCOPED_TRACE(c.selected);
     const auto dialog = Dialog();
     dialog->InitForm(Profile(u"Work", c.list));
-    dialog->ListBox1.SetItemIndex(c.selected);
+    dialog->lstApplications.SetItemIndex(c.selected);
     dialog->btnRemove.Click();
-    EXPECT_EQ(dialog->ListBox1.Items(), c.after);
+    EXPECT_EQ(dialog->lstApplications.Items(), c.after);
     EXPECT_EQ(dialog->edName.Text(), u"Work");
     EXPECT_EQ(dialog->btnOK.Enabled(), c.ok);
   }
@@ -154,7 +154,7 @@ TEST_F(ProfileEdit, ExistingProfileOpensWithOkOffUntilSomethingChanges) {
   const auto dialog = Dialog({{Program(u"Paint Studio.exe")}});
   dialog->InitForm(Profile(u"Work", programs));
   EXPECT_EQ(dialog->edName.Text(), u"Work");
-  EXPECT_EQ(dialog->ListBox1.Items(), programs);
+  EXPECT_EQ(dialog->lstApplications.Items(), programs);
   EXPECT_FALSE(dialog->btnOK.Enabled());
 
   for (const std::u16string name : {u"Work and mail", u""}) {  // an emptied name is the caller's business
@@ -179,7 +179,7 @@ TEST_F(ProfileEdit, AfterOkTheCallerReadsNameAndPrograms) {
     PostMessageW(dialog->edName.Handle(), WM_KEYDOWN, way.key, 0);
     EXPECT_EQ(ShowModalWithin(*dialog), way.result);
     EXPECT_EQ(dialog->edName.Text(), u"Work and paint");
-    EXPECT_EQ(dialog->ListBox1.Items(), (TFiles{Program(u"Mail.exe"), paint}));
+    EXPECT_EQ(dialog->lstApplications.Items(), (TFiles{Program(u"Mail.exe"), paint}));
   }
 }
 
@@ -202,7 +202,7 @@ TEST_F(ProfileEdit, Screenshots) {
     UseLanguage(look.language);
     const auto dialog = Dialog();
     dialog->InitForm(profile);
-    dialog->ListBox1.SetItemIndex(1);
+    dialog->lstApplications.SetItemIndex(1);
     ShowAndSettle(*dialog);
     SaveScreenshot(dialog->Handle(), look.file);
   }

@@ -15,7 +15,7 @@
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
+#include "model/Settings.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
 #include "ui/RecordingWindow.h"
@@ -47,16 +47,14 @@ protected:
     UseLanguage(u"en");
     InitKeyTables(m_Platform);
     ResetKeyStates();
-    m_Saved = Configures;
-    Configures.RecordHotkey = F12;
+    m_Settings.RecordHotkey = F12;
   }
   void TearDown() override {
     ResetKeyStates();
-    Configures = m_Saved;
   }
 
   std::unique_ptr<TfrmActionRecorder> Window() {
-    auto window = std::make_unique<TfrmActionRecorder>(nullptr, RecordButton, m_Dispatcher,
+    auto window = std::make_unique<TfrmActionRecorder>(nullptr, RecordButton, m_Dispatcher, m_Settings,
                                                        [this](std::u16string_view text, uint32_t flags) {
                                                          m_Messages.push_back(std::u16string(text) + u" / " +
                                                                               FromWide(std::to_wstring(flags)));
@@ -102,7 +100,7 @@ protected:
   const TGdiplusSession m_Gdiplus;
   const TImageResources m_Images{PictureFolder(), [](auto, auto, auto) { return IDOK; }};
   const TDrawingTools m_Tools{false};
-  TConfigures m_Saved;
+  TConfigures m_Settings;
   std::vector<std::u16string> m_Messages;
   std::vector<int32_t> m_Counts;
 };
@@ -129,7 +127,7 @@ TEST_F(RecordingWindow, KeyModeIs250WideAndTheFirstEventEnablesStop) {
   EXPECT_EQ(window->btnOK.Bounds().Top, 36);
   EXPECT_EQ(window->btnCancel.Bounds().Top, 36);
   EXPECT_FALSE(window->lblHotkey.Visible());
-  EXPECT_FALSE(window->Timer1.Enabled());
+  EXPECT_FALSE(window->tmrBlinkHotkey.Enabled());
   const struct {
     int32_t count;
     const char16_t* text;
@@ -150,7 +148,7 @@ TEST_F(RecordingWindow, TrackModeFitsItsWidthToTheHintAndBlinksTheHotkey) {
   EXPECT_EQ(window->lblInfo.Text(), LookupText(u"Record Start"));
   EXPECT_EQ(window->lblHotkey.Text(), TKeyUtil(F12).ToString());
   EXPECT_FALSE(window->btnOK.Visible());
-  EXPECT_TRUE(window->Timer1.Enabled());
+  EXPECT_TRUE(window->tmrBlinkHotkey.Enabled());
   EXPECT_EQ(ClientSizeOf(*window).cy, window->Scale(102)) << "the height stays";
 
   // Waiting, then counting with the stop hint, then a longer count: each fits its text.
@@ -179,7 +177,7 @@ TEST_F(RecordingWindow, TrackModeFitsItsWidthToTheHintAndBlinksTheHotkey) {
 
   std::vector<bool> shown;
   for (int tick = 0; tick < 4; ++tick) {
-    window->Timer1.OnTimer();
+    window->tmrBlinkHotkey.OnTimer();
     shown.push_back(window->lblHotkey.Visible());
   }
   EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
@@ -196,7 +194,7 @@ TEST_F(RecordingWindow, MultiKeyRecordingKeepsItsKeysOnlyWhenStopped) {
   for (const auto& end : ends) {
     SCOPED_TRACE(end.name);
     m_Counts.clear();
-    Configures.Mutikey = MutikeyRecordDelays;
+    m_Settings.Mutikey = MutikeyRecordDelays;
     const auto window = Window();
     TCommandInput events;
     events.Add(TInputData{});  // what the list held before is replaced
@@ -233,7 +231,7 @@ TEST_F(RecordingWindow, TrackRecordsBetweenTwoHotkeyPressesAndCancelDiscards) {
   } ends[] = {{"hotkey", false, TModalResult::OK, 2}, {"cancel", true, TModalResult::Cancel, 0}};
   for (const auto& end : ends) {
     SCOPED_TRACE(end.name);
-    Configures.Record = RecordKeys;
+    m_Settings.Record = RecordKeys;
     const auto window = Window();
     TCommandInput events;
     const TModalResult result = Record(*window, TRecordMode::Track, events, [&] {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "WindowDriving.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
@@ -19,6 +20,7 @@
 #include "platform/win32/Win32Platform.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
+#include "forms/UiThread.h"
 #include "controls/ShortcutControl.h"
 
 namespace {
@@ -170,7 +172,7 @@ protected:
 
 TEST_F(ShortcutCapture, RecorderRunsExactlyWhileTheInputHasTheFocus) {
   TShortcutForm form;
-  CaptureHotkeysWhileFocused(form.ShortcutInput1, m_Dispatcher, m_Platform);
+  form.ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
   form.Show();
   EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
 
@@ -191,7 +193,7 @@ TEST_F(ShortcutCapture, RecorderRunsExactlyWhileTheInputHasTheFocus) {
 // when the form comes back.
 TEST_F(ShortcutCapture, AnotherWindowInFrontKeepsTheRecorder) {
   TShortcutForm form;
-  CaptureHotkeysWhileFocused(form.ShortcutInput1, m_Dispatcher, m_Platform);
+  form.ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
   int enters = 0;
   form.ShortcutInput1.OnEnter = [&enters, start = form.ShortcutInput1.OnEnter] {
     ++enters;
@@ -215,6 +217,31 @@ TEST_F(ShortcutCapture, AnotherWindowInFrontKeepsTheRecorder) {
   EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
 }
 
+// A form the user cannot work in keeps no capture: disabled under a dialog of its own, or
+// hidden at the end of its modal loop. Back at the input, capture starts again.
+TEST_F(ShortcutCapture, FormUnderItsOwnDialogOrHiddenStopsTheRecorder) {
+  TShortcutForm form;
+  form.ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
+  form.Show();
+  form.FocusControl(form.ShortcutInput1);
+  ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
+
+  TShortcutForm dialog(form.Handle());
+  bool capturedUnderDialog = true;
+  RunLater([&] {
+    capturedUnderDialog = m_Dispatcher.HasKeyRecorder();
+    dialog.Close(TModalResult::OK);
+  });
+  EXPECT_EQ(ShowModalWithin(dialog), TModalResult::OK);
+  EXPECT_FALSE(capturedUnderDialog) << "keys meant for the dialog went to the recorder";
+  ASSERT_EQ(GetFocus(), form.ShortcutInput1.Handle());
+  EXPECT_TRUE(m_Dispatcher.HasKeyRecorder()) << "no capture once back at the input";
+  EXPECT_EQ(form.Events, (std::vector<std::string>{"enter", "exit", "enter"}));
+
+  form.Hide();
+  EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
+}
+
 // No recorder may outlive the control it fills, however the control goes away.
 TEST_F(ShortcutCapture, GoingAwayWithTheFocusStopsTheRecorder) {
   const struct {
@@ -225,7 +252,7 @@ TEST_F(ShortcutCapture, GoingAwayWithTheFocusStopsTheRecorder) {
     SCOPED_TRACE(c.name);
     auto owner = std::make_unique<TShortcutForm>();
     auto form = std::make_unique<TShortcutForm>(owner->Handle());
-    CaptureHotkeysWhileFocused(form->ShortcutInput1, m_Dispatcher, m_Platform);
+    form->ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
     form->Show();
     form->FocusControl(form->ShortcutInput1);
     ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());

@@ -14,7 +14,7 @@
 #include "engine/Dispatcher.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
-#include "persistence/SettingsFile.h"
+#include "model/Settings.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
 #include "ui/KeySequenceOptions.h"
@@ -42,17 +42,15 @@ protected:
     UseLanguage(u"en");
     InitKeyTables(m_Platform);
     ResetKeyStates();
-    m_Saved = Configures;
   }
   void TearDown() override {
     ResetKeyStates();
-    Configures = m_Saved;
   }
 
   std::unique_ptr<TfrmRecordOptions> Track(int32_t record, uint32_t hotkey) {
-    Configures.Record = record;
-    Configures.RecordHotkey = hotkey;
-    return std::make_unique<TfrmRecordOptions>(nullptr, m_Dispatcher, m_Platform);
+    m_Settings.Record = record;
+    m_Settings.RecordHotkey = hotkey;
+    return std::make_unique<TfrmRecordOptions>(nullptr, m_Settings, m_Dispatcher, m_Platform);
   }
 
   TWin32Platform m_Platform;
@@ -60,7 +58,7 @@ protected:
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   THookTaskList m_Tasks{m_Platform, {}};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
-  TConfigures m_Saved;
+  TConfigures m_Settings;
 };
 
 TEST_F(RecordOptions, TrackDialogOpensWithTheOptionsAndLeavesOkAsItIs) {
@@ -82,8 +80,8 @@ TEST_F(RecordOptions, TrackDialogOpensWithTheOptionsAndLeavesOkAsItIs) {
     EXPECT_EQ(dialog->cbxMouse.Checked(), c.mouse);
     EXPECT_EQ(dialog->cbxMove.Checked(), c.move);
     EXPECT_EQ(dialog->cbxMove.Enabled(), c.moveEnabled);
-    EXPECT_EQ(dialog->ShortcutInput1.HotKey().m_Value, c.hotkey);
-    EXPECT_EQ(dialog->ShortcutInput1.Text(), TKeyUtil(c.hotkey).ToString());
+    EXPECT_EQ(dialog->RecordHotkeyInput.HotKey().m_Value, c.hotkey);
+    EXPECT_EQ(dialog->RecordHotkeyInput.Text(), TKeyUtil(c.hotkey).ToString());
     EXPECT_TRUE(dialog->btnOK.Enabled()) << "the rule applies to changes only";
   }
   const auto dialog = Track(RecordKeys, F12);
@@ -130,17 +128,17 @@ TEST_F(RecordOptions, TrackDialogOkRulesAndWhatOkStores) {
     if (c.clickKey) Click(dialog->cbxKey);
     if (c.clickMouse) Click(dialog->cbxMouse);
     if (c.clickMove) Click(dialog->cbxMove);
-    if (c.hotkey != 0) dialog->ShortcutInput1.StoreHotKey(c.hotkey);
+    if (c.hotkey != 0) dialog->RecordHotkeyInput.StoreHotKey(c.hotkey);
     EXPECT_EQ(dialog->btnOK.Enabled(), c.ok);
     EXPECT_EQ(dialog->cbxMove.Enabled(), c.moveEnabled);
     if (!c.clickMove) {
       EXPECT_EQ(dialog->cbxMove.Checked(), moveTick) << "the movement tick stays";
     }
-    EXPECT_EQ(Configures.Record, c.record) << "nothing stored before OK";
+    EXPECT_EQ(m_Settings.Record, c.record) << "nothing stored before OK";
     dialog->btnOK.Click();
     EXPECT_EQ(dialog->ModalResult(), TModalResult::OK);
-    EXPECT_EQ(Configures.Record, c.stored);
-    EXPECT_EQ(Configures.RecordHotkey, c.hotkey != 0 ? c.hotkey : F12);
+    EXPECT_EQ(m_Settings.Record, c.stored);
+    EXPECT_EQ(m_Settings.RecordHotkey, c.hotkey != 0 ? c.hotkey : F12);
   }
 }
 
@@ -151,23 +149,23 @@ TEST_F(RecordOptions, TrackDialogTakesTheHotkeyFromTheHookAndCancelKeepsTheOptio
     SCOPED_TRACE(ok ? "OK" : "Esc");
     const auto dialog = Track(RecordKeys | RecordMouse, F12);
     dialog->Show();
-    dialog->FocusControl(dialog->ShortcutInput1);
+    dialog->FocusControl(dialog->RecordHotkeyInput);
     ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
     m_Dispatcher.KeyboardHookProc(0, {VK_LCONTROL, 0x1D, 0, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {'R', 0x13, 0, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {'R', 0x13, 0x80, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {VK_LCONTROL, 0x1D, 0x80, GetTickCount(), 0});
-    EXPECT_EQ(dialog->ShortcutInput1.HotKey().m_Value, CtrlR);
+    EXPECT_EQ(dialog->RecordHotkeyInput.HotKey().m_Value, CtrlR);
     Click(dialog->cbxMouse);
     if (ok) {
       dialog->btnOK.Click();
     } else {
-      PostMessageW(dialog->ShortcutInput1.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessageW(dialog->RecordHotkeyInput.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
       EXPECT_EQ(ShowModalWithin(*dialog), TModalResult::Cancel);
       EXPECT_FALSE(m_Dispatcher.HasKeyRecorder()) << "no capture after the dialog closed";
     }
-    EXPECT_EQ(Configures.Record, ok ? RecordKeys : RecordKeys | RecordMouse);
-    EXPECT_EQ(Configures.RecordHotkey, ok ? CtrlR : F12);
+    EXPECT_EQ(m_Settings.Record, ok ? RecordKeys : RecordKeys | RecordMouse);
+    EXPECT_EQ(m_Settings.RecordHotkey, ok ? CtrlR : F12);
   }
 }
 
@@ -186,8 +184,8 @@ TEST_F(RecordOptions, MultiKeyDialogOpensWithItsBitsAndStoresOnlyOnOk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mutikey << (c.ok ? " OK" : " Cancel"));
-    Configures.Mutikey = c.mutikey;
-    TfrmKeySequenceOptions dialog(nullptr);
+    m_Settings.Mutikey = c.mutikey;
+    TfrmKeySequenceOptions dialog(nullptr, m_Settings);
     EXPECT_EQ(dialog.cbxTime.Checked(), (c.mutikey & MutikeyRecordDelays) != 0);
     EXPECT_EQ(dialog.cbxHookWindow.Checked(), (c.mutikey & MutikeyHookWindow) != 0);
     EXPECT_EQ(dialog.cbxTime.Text(), LookupText(u"Record Delays"));
@@ -195,10 +193,10 @@ TEST_F(RecordOptions, MultiKeyDialogOpensWithItsBitsAndStoresOnlyOnOk) {
     dialog.Show();
     if (c.clickTime) Click(dialog.cbxTime);
     if (c.clickHook) Click(dialog.cbxHookWindow);
-    EXPECT_EQ(Configures.Mutikey, c.mutikey);
+    EXPECT_EQ(m_Settings.Mutikey, c.mutikey);
     PostMessageW(dialog.cbxTime.Handle(), WM_KEYDOWN, c.ok ? VK_RETURN : VK_ESCAPE, 0);
     EXPECT_EQ(ShowModalWithin(dialog), c.ok ? TModalResult::OK : TModalResult::Cancel);
-    EXPECT_EQ(Configures.Mutikey, c.stored);
+    EXPECT_EQ(m_Settings.Mutikey, c.stored);
   }
 }
 
@@ -214,8 +212,8 @@ TEST_F(RecordOptions, Screenshots) {
       ShowAndSettle(*track);
       SaveScreenshot(track->Handle(), std::u16string(u"record-options-") + look.suffix);
     }
-    Configures.Mutikey = MutikeyHookWindow;
-    TfrmKeySequenceOptions keys(nullptr);
+    m_Settings.Mutikey = MutikeyHookWindow;
+    TfrmKeySequenceOptions keys(nullptr, m_Settings);
     ShowAndSettle(keys);
     SaveScreenshot(keys.Handle(), std::u16string(u"multikey-options-") + look.suffix);
   }

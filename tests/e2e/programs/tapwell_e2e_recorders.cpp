@@ -161,7 +161,7 @@ int wmain(int argc, wchar_t** argv) {
 
   if (mode == L"shortcut") {
     TShortcutForm form(argv[2]);
-    CaptureHotkeysWhileFocused(form.ShortcutInput1, dispatcher, platform);
+    form.ShortcutInput1.CaptureHotkeys(dispatcher, platform);
     form.Show();
     form.LogCentre("INPUT", form.ShortcutInput1);
     form.LogCentre("BUTTON", form.btnOK);
