@@ -1,8 +1,11 @@
 #include "controls/RowPaint.h"
 
+#include <string>
+
 #include "environment/win32/SystemEnvironment.h"
 #include "resources/win32/ImageResource.h"
 #include "forms/FormStyle.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 
@@ -64,4 +67,16 @@ Gdiplus::Color RowSeparatorColor() {
     return colour;
   }
   return Opaque(StyleColor(TStyleColor::Border));
+}
+
+void DrawRowPicture(Gdiplus::Graphics& Graphics, const TGPBitmap* Picture, float X, float Y) {
+  if (Picture == nullptr || Picture->Empty()) return;
+  Graphics.DrawImage(Picture->Get(), X, Y, static_cast<float>(Picture->Width()), static_cast<float>(Picture->Height()));
+}
+
+void DrawRowText(Gdiplus::Graphics& Graphics, std::u16string_view Text, const Gdiplus::Font& Font, float X, float Y,
+                 Gdiplus::Color Colour) {
+  const std::wstring text = ToWide(Text);
+  Gdiplus::SolidBrush brush(Colour);
+  Graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &Font, Gdiplus::PointF(X, Y), &brush);
 }

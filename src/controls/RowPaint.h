@@ -10,6 +10,10 @@
 
 #include <gdiplus.h>
 
+#include <string_view>
+
+class TGPBitmap;
+
 // Whether a list's whole rows are the window's to paint: without the desktop theme, and
 // under a palette, whose colours the system's themed selection knows nothing of. Otherwise
 // the list view paints its themed rows and selection and the window their content.
@@ -25,3 +29,9 @@ Gdiplus::Color RowTextColor(bool Selected, bool Enabled = true);
 Gdiplus::Color RowDetailColor(bool Selected);
 // The separator line beside the rows.
 Gdiplus::Color RowSeparatorColor();
+
+// A row's picture at its own size (nothing for a missing or empty one), and a line of its
+// text, at (X, Y).
+void DrawRowPicture(Gdiplus::Graphics& Graphics, const TGPBitmap* Picture, float X, float Y);
+void DrawRowText(Gdiplus::Graphics& Graphics, std::u16string_view Text, const Gdiplus::Font& Font, float X, float Y,
+                 Gdiplus::Color Colour);

@@ -49,8 +49,6 @@ TShortcutInput::TShortcutInput(TForm& Form, const TShortcutInputArgs& Args)
   ImmAssociateContextEx(Handle(), nullptr, 0);
 }
 
-TShortcutInput::~TShortcutInput() { StopCapture(); }
-
 void TShortcutInput::CaptureHotkeys(THookDispatcher& Dispatcher, TPlatform& Platform) {
   FCapture.emplace(TCapture{Dispatcher, Platform});
 }
@@ -84,11 +82,10 @@ void TShortcutInput::Enter() {
 
 void TShortcutInput::Exit() {
   FEntered = false;
-  StopCapture();
+  // Should another input have attached its recorder meanwhile, this one detaches nothing.
+  FRecorder.reset();
   if (OnExit) OnExit();
 }
-
-void TShortcutInput::StopCapture() { FRecorder.reset(); }
 
 bool TShortcutInput::FocusLeavesControl() const {
   // A form the user cannot work in (hidden at the end of its modal loop, or disabled under

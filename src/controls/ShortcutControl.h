@@ -24,9 +24,6 @@ struct TShortcutInputArgs {
 class TShortcutInput final : public TControl, public THotkeyTarget {
 public:
   TShortcutInput(TForm& Form, const TShortcutInputArgs& Args);
-  // Going away with the focus stops the capture, so no recorder keeps a reference to this
-  // control. OnExit does not run: its owner is going away too.
-  ~TShortcutInput() override;
 
   // From now on the hotkey recorder fills the control from its entry to its exit.
   // Dispatcher and Platform must outlive the control.
@@ -62,7 +59,6 @@ private:
   void Command(WORD Code) override;
   void Enter();
   void Exit();
-  void StopCapture();
   // Whether losing the focus to FFocusGoesTo leaves the control.
   bool FocusLeavesControl() const;
 
@@ -71,5 +67,8 @@ private:
   // Between OnEnter and OnExit.
   bool FEntered = false;
   HWND FFocusGoesTo = nullptr;
-  std::unique_ptr<TKeyUtilRecorder> FRecorder;  // while capturing
+  // Between entry and exit, when capturing; going away with the control, it detaches from
+  // the dispatcher, so no recorder keeps a reference to the control. OnExit does not run
+  // then: its owner is going away too.
+  std::unique_ptr<TKeyUtilRecorder> FRecorder;
 };

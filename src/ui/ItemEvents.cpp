@@ -13,25 +13,25 @@ namespace {
 constexpr float PictureLeft = 3.0f, PictureTop = 2.0f;
 constexpr float NameLeft = 40.0f, NameTop = 12.0f;
 constexpr int TimeLeft = 220, TimeTop = 10, TimerButtonTop = 9, DeleteButtonTop = 2;
-constexpr int SeparatorGap = 20;  // the themeless list's vertical line, from the right edge
-
-int To96(int Pixels, UINT Dpi) { return MulDiv(Pixels, 96, static_cast<int>(Dpi)); }
 
 }  // namespace
 
 TItemEventList::TItemEventList(TImageListView& List, TLinkSpeedButton& TimerButton, TGraphicsSpeedButton& DeleteButton)
-    : FList(List), FTimerButton(TimerButton), FDeleteButton(DeleteButton) {
-  FTimerButton.SetVisible(false);
-  FDeleteButton.SetVisible(false);
-  FList.OnDraw = [this](HDC DC, const RECT&) { Draw(DC); };
-  FList.OnDrawItem = [this](const TListItemPaint& Row) { DrawItem(Row); };
+    : FList(List) {
+  FPane.AddButton(TimerButton, {.Top = TimerButtonTop, .Left = TimeLeft});
+  FPane.AddButton(DeleteButton, {.Top = DeleteButtonTop});
+  FPane.ShowsButtons = [this](int Index) { return Index < FInput->FCount && !FRecording; };
+  FPane.OnPlaceButtons = [this, &TimerButton](int Index) {
+    TimerButton.SetTitle(GetEventTimeString(*FInput, Index));
+  };
+  FPane.OnPaintRow = [this](Gdiplus::Graphics& Graphics, const TPaneRow& Row) { PaintRow(Graphics, Row); };
   FList.OnItemActivated = [this](int Index) {
     if (Index >= 0 && OnEditDelay) OnEditDelay(Index);
   };
-  FTimerButton.OnClick = [this] {
+  TimerButton.OnClick = [this] {
     if (FList.GetSelected() >= 0 && OnEditDelay) OnEditDelay(FList.GetSelected());
   };
-  FDeleteButton.OnClick = [this] {
+  DeleteButton.OnClick = [this] {
     DeleteSelected();
     if (OnDeleted) OnDeleted();
   };
@@ -84,53 +84,14 @@ void TItemEventList::SetRecording(bool Recording) {
   FList.Invalidate();
 }
 
-void TItemEventList::Draw(HDC DC) {
-  const int selected = FList.GetSelected();
-  const bool show = selected >= 0 && selected < FInput->FCount && !FRecording;
-  FTimerButton.SetVisible(show);
-  FDeleteButton.SetVisible(show);
-  const RECT client = FList.ClientRect();
-  const UINT dpi = FList.Form().Dpi();
-  if (show) {
-    const RECT row = FList.GetItemRect(selected);
-    const int top = To96(row.top, dpi);
-    FTimerButton.SetTitle(GetEventTimeString(*FInput, selected));
-    const TBounds timer = FTimerButton.Bounds();
-    FTimerButton.SetBounds({TimeLeft, top + TimerButtonTop, timer.Width, timer.Height});
-    const TBounds remove = FDeleteButton.Bounds();
-    const int right = To96(row.right, dpi) - SeparatorGap - 4;
-    FDeleteButton.SetBounds({right - remove.Width, top + DeleteButtonTop, remove.Width, remove.Height});
-  }
-  if (!FList.CustomDrawItem()) return;
-  Gdiplus::Graphics graphics(DC);
-  Gdiplus::Pen pen(RowSeparatorColor(), 1.0f);
-  const auto x = static_cast<float>(client.right - FList.Scale(SeparatorGap));
-  graphics.DrawLine(&pen, x, static_cast<float>(client.bottom), x, 0.0f);
-}
-
-void TItemEventList::DrawItem(const TListItemPaint& Row) const {
+void TItemEventList::PaintRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) const {
   if (Row.Index >= FInput->FCount) return;
-  Gdiplus::Graphics graphics(Row.DC);
-  PrepareGraphics(graphics, Row.Dpi);
-  const float scale = 96.0f / static_cast<float>(Row.Dpi);
-  const float top = static_cast<float>(Row.Rect.top) * scale;
-  if (FList.CustomDrawItem()) {
-    PaintRowBackground(graphics, 0, static_cast<int>(top),
-                       static_cast<int>(static_cast<float>(Row.Rect.right - Row.Rect.left) * scale),
-                       static_cast<int>(static_cast<float>(Row.Rect.bottom - Row.Rect.top) * scale), Row.Selected);
-  }
-  if (const TGPBitmap* picture = GetEventImage(*FInput, Row.Index); picture != nullptr && !picture->Empty()) {
-    graphics.DrawImage(picture->Get(), PictureLeft, top + PictureTop, static_cast<float>(picture->Width()),
-                       static_cast<float>(picture->Height()));
-  }
+  DrawRowPicture(Graphics, GetEventImage(*FInput, Row.Index), PictureLeft, Row.Top + PictureTop);
   const Gdiplus::Font& font = DrawingTools().TextFont();
-  Gdiplus::SolidBrush brush(RowTextColor(Row.Selected));
-  const std::wstring name = ToWide(GetEventName(*FInput, Row.Index));
-  graphics.DrawString(name.c_str(), static_cast<INT>(name.size()), &font, Gdiplus::PointF(NameLeft, top + NameTop),
-                      &brush);
+  const Gdiplus::Color colour = RowTextColor(Row.Selected);
+  DrawRowText(Graphics, GetEventName(*FInput, Row.Index), font, NameLeft, Row.Top + NameTop, colour);
   // The selected row shows its time in the link button instead, except while recording.
   if (Row.Selected && !FRecording) return;
-  const std::wstring time = ToWide(GetEventTimeString(*FInput, Row.Index));
-  graphics.DrawString(time.c_str(), static_cast<INT>(time.size()), &font,
-                      Gdiplus::PointF(static_cast<float>(TimeLeft), top + static_cast<float>(TimeTop)), &brush);
+  DrawRowText(Graphics, GetEventTimeString(*FInput, Row.Index), font, static_cast<float>(TimeLeft),
+              Row.Top + static_cast<float>(TimeTop), colour);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The recorded events of one page of the item editor (multi-key or playback): a private copy
-// of the events shown in an owner-data list, with a link button showing the selected event's
-// time and a delete button, both floating over the selected row. The editor decides what the
+// of the events shown in an owner-data list pane, with a link button showing the selected
+// event's time and a delete button, both floating over the selected row. The editor decides what the
 // operations mean for its OK button and opens the delay popup; this class only keeps the list
 // and its rows in step.
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/ImageListView.h"
 #include "controls/LinkSpeedButton.h"
+#include "controls/ListPane.h"
 #include "model/ProfileDefines.h"
 
 class TItemEventList {
@@ -19,6 +20,8 @@ public:
   // The controls belong to the editor and must outlive this object; the buttons are children
   // of the list.
   TItemEventList(TImageListView& List, TLinkSpeedButton& TimerButton, TGraphicsSpeedButton& DeleteButton);
+  TItemEventList(const TItemEventList&) = delete;
+  TItemEventList& operator=(const TItemEventList&) = delete;
 
   const TCommandInput& Input() const { return *FInput; }
   // The list a recording fills; ShowRecorded after each event it adds.
@@ -49,12 +52,10 @@ public:
   std::function<void()> OnDeleted;
 
 private:
-  void Draw(HDC DC);
-  void DrawItem(const TListItemPaint& Row) const;
+  void PaintRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) const;
 
   TImageListView& FList;
-  TLinkSpeedButton& FTimerButton;
-  TGraphicsSpeedButton& FDeleteButton;
+  TListPane FPane{FList};
   std::unique_ptr<TCommandInput> FInput = std::make_unique<TCommandInput>();
   bool FRecording = false;
 };

@@ -42,25 +42,6 @@ std::u16string CountText(std::u16string_view Format, int32_t Count) {
   return text;
 }
 
-// A row's rectangle in 96-DPI units, for drawing through a scaled Graphics.
-struct TRow96 {
-  float Top;
-  float Width;
-  float Height;
-};
-TRow96 At96(const TListItemPaint& Row) {
-  const float scale = 96.0f / static_cast<float>(Row.Dpi);
-  return {static_cast<float>(Row.Rect.top) * scale, static_cast<float>(Row.Rect.right - Row.Rect.left) * scale,
-          static_cast<float>(Row.Rect.bottom - Row.Rect.top) * scale};
-}
-
-void DrawText(Gdiplus::Graphics& Graphics, std::u16string_view Text, const Gdiplus::Font& Font, float X, float Y,
-              Gdiplus::Color Colour) {
-  const std::wstring text = ToWide(Text);
-  Gdiplus::SolidBrush brush(Colour);
-  Graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &Font, Gdiplus::PointF(X, Y), &brush);
-}
-
 // A fresh identity for a new profile (it names the profile's file).
 TGUID NewProfileID() {
   GUID guid{};
@@ -71,11 +52,6 @@ TGUID NewProfileID() {
   id.Data3 = guid.Data3;
   std::copy(std::begin(guid.Data4), std::end(guid.Data4), std::begin(id.Data4));
   return id;
-}
-
-void DrawPicture(Gdiplus::Graphics& Graphics, const TGPBitmap* Picture, float X, float Y) {
-  if (Picture == nullptr || Picture->Empty()) return;
-  Graphics.DrawImage(Picture->Get(), X, Y, static_cast<float>(Picture->Width()), static_cast<float>(Picture->Height()));
 }
 
 }  // namespace
@@ -117,17 +93,13 @@ void TfrmMain::FormCreate() {
   btnItemEdit.SetImage(&images.Image(TImage::Edit));
   btnItemEditDropDown.SetImage(&images.Image(TImage::DropDown));
   btnNewItem.SetImage(&images.Image(TImage::NewItem));
-  for (TControl* floating : {static_cast<TControl*>(&btnProfileEdit), static_cast<TControl*>(&btnProfileEditDropDown),
-                             static_cast<TControl*>(&btnItemEdit), static_cast<TControl*>(&btnItemEditDropDown)}) {
-    floating->SetVisible(false);
-  }
   CreateMenus();
 
-  lvwProfiles.OnDraw = [this](HDC DC, const RECT&) {
-    PlaceProfileButtons();
-    PaintSeparator(lvwProfiles, DC);
-  };
-  lvwProfiles.OnDrawItem = [this](const TListItemPaint& Row) { PaintProfileRow(Row); };
+  // The edit button and its drop-down arrow at the row's right end, the arrow rightmost.
+  FProfilePane.AddButton(btnProfileEditDropDown, {.Top = 25});
+  FProfilePane.AddButton(btnProfileEdit, {.Top = 25});
+  FProfilePane.ShowsButtons = [this](int Index) { return !IsDefaultRow(Index); };
+  FProfilePane.OnPaintRow = [this](Gdiplus::Graphics& Graphics, const TPaneRow& Row) { PaintProfileRow(Graphics, Row); };
   lvwProfiles.OnItemSelected = [this](int Index) { ProfileSelected(Index); };
   lvwProfiles.OnItemActivated = [this](int Index) {
     if (!IsDefaultRow(Index)) EditProfile();
@@ -135,11 +107,9 @@ void TfrmMain::FormCreate() {
   lvwProfiles.OnShowMenu = [this](int Index, POINT) {
     PopupAtCursor(Index >= 0 && !IsDefaultRow(Index) ? mnuProfile : mnuProfileList);
   };
-  lvwItems.OnDraw = [this](HDC DC, const RECT&) {
-    PlaceItemButtons();
-    PaintSeparator(lvwItems, DC);
-  };
-  lvwItems.OnDrawItem = [this](const TListItemPaint& Row) { PaintItemRow(Row); };
+  FItemPane.AddButton(btnItemEditDropDown, {.Top = 16});
+  FItemPane.AddButton(btnItemEdit, {.Top = 16});
+  FItemPane.OnPaintRow = [this](Gdiplus::Graphics& Graphics, const TPaneRow& Row) { PaintItemRow(Graphics, Row); };
   lvwItems.OnItemSelected = [this](int Index) { ItemSelected(Index); };
   lvwItems.OnItemCountChanged = [this](int Count) {
     btnEnableAll.SetEnabled(Count > 0);
@@ -299,8 +269,8 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
 }
 
 void TfrmMain::ChooseRowPainting() {
-  lvwProfiles.SetCustomDrawItem(OwnerPaintsRows());
-  lvwItems.SetCustomDrawItem(OwnerPaintsRows());
+  FProfilePane.ChooseRowPainting();
+  FItemPane.ChooseRowPainting();
 }
 
 void TfrmMain::FormShow() {
@@ -316,55 +286,20 @@ THookItem* TfrmMain::SelectedItem() const { return lvwItems.GetSelected() >= 0 ?
 
 // ---- rows ----
 
-void TfrmMain::PlaceRowButtons(TImageListView& List, TGraphicsSpeedButton& Edit, TGraphicsSpeedButton& DropDown,
-                               bool Show, int OffsetInRow) {
-  Edit.SetVisible(Show);
-  DropDown.SetVisible(Show);
-  if (!Show) return;
-  const RECT row = List.GetItemRect(List.GetSelected());
-  const int top = MulDiv(row.top, 96, static_cast<int>(Dpi())) + OffsetInRow;
-  const int right = MulDiv(row.right, 96, static_cast<int>(Dpi())) - 24;  // clear of the separator line
-  const TBounds edit = Edit.Bounds(), dropDown = DropDown.Bounds();
-  DropDown.SetBounds({right - dropDown.Width, top, dropDown.Width, dropDown.Height});
-  Edit.SetBounds({right - dropDown.Width - edit.Width, top, edit.Width, edit.Height});
-}
-
-void TfrmMain::PaintSeparator(const TImageListView& List, HDC DC) {
-  if (!List.CustomDrawItem()) return;
-  const RECT client = List.ClientRect();
-  Gdiplus::Graphics graphics(DC);
-  Gdiplus::Pen pen(RowSeparatorColor(), 1.0f);
-  const auto x = static_cast<float>(client.right - Scale(20));
-  graphics.DrawLine(&pen, x, static_cast<float>(client.bottom), x, 0.0f);
-}
-
-void TfrmMain::PlaceProfileButtons() {
-  const int selected = lvwProfiles.GetSelected();
-  PlaceRowButtons(lvwProfiles, btnProfileEdit, btnProfileEditDropDown, selected >= 0 && !IsDefaultRow(selected),
-                  25);
-}
-
-void TfrmMain::PaintProfileRow(const TListItemPaint& Row) {
+void TfrmMain::PaintProfileRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) const {
   if (Row.Index >= FServices.Profiles.FCount) return;
   const THookProfile& profile = FServices.Profiles.Get(Row.Index);
-  Gdiplus::Graphics graphics(Row.DC);
-  PrepareGraphics(graphics, Row.Dpi);
-  const TRow96 row = At96(Row);
-  if (lvwProfiles.CustomDrawItem()) {
-    PaintRowBackground(graphics, 0, static_cast<int>(row.Top), static_cast<int>(row.Width),
-                       static_cast<int>(row.Height), Row.Selected);
-  }
-  DrawPicture(graphics, profile.m_Icon.get(), 5.0f, row.Top + 6.0f);
+  DrawRowPicture(Graphics, profile.m_Icon.get(), 5.0f, Row.Top + 6.0f);
   const TDrawingTools& tools = DrawingTools();
   const Gdiplus::Color name = RowTextColor(Row.Selected);
   if (IsDefaultRow(Row.Index)) {
-    DrawText(graphics, profile.m_Name, tools.TitleFont(), 72.0f, row.Top + 20.0f, name);
+    DrawRowText(Graphics, profile.m_Name, tools.TitleFont(), 72.0f, Row.Top + 20.0f, name);
     return;
   }
-  DrawText(graphics, profile.m_Name, tools.TitleFont(), 72.0f, row.Top + 4.0f, name);
-  DrawText(graphics, profile.GetSubString(), tools.TextFont(), 72.0f, row.Top + 28.0f, name);
-  DrawText(graphics, CountText(Text(u"PROFILE_DESC"), profile.m_cInitialize), tools.SmallFont(), 72.0f,
-           row.Top + 42.0f, RowDetailColor(Row.Selected));
+  DrawRowText(Graphics, profile.m_Name, tools.TitleFont(), 72.0f, Row.Top + 4.0f, name);
+  DrawRowText(Graphics, profile.GetSubString(), tools.TextFont(), 72.0f, Row.Top + 28.0f, name);
+  DrawRowText(Graphics, CountText(Text(u"PROFILE_DESC"), profile.m_cInitialize), tools.SmallFont(), 72.0f,
+              Row.Top + 42.0f, RowDetailColor(Row.Selected));
 }
 
 void TfrmMain::ProfileSelected(int Index) {
@@ -381,23 +316,12 @@ void TfrmMain::ProfileSelected(int Index) {
   }
 }
 
-void TfrmMain::PlaceItemButtons() {
-  PlaceRowButtons(lvwItems, btnItemEdit, btnItemEditDropDown, lvwItems.GetSelected() >= 0, 16);
-}
-
-void TfrmMain::PaintItemRow(const TListItemPaint& Row) {
+void TfrmMain::PaintItemRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) const {
   if (FProfile == nullptr || Row.Index >= FProfile->m_Items.FCount) return;
   const THookItem& item = FProfile->m_Items.Get(Row.Index);
-  Gdiplus::Graphics graphics(Row.DC);
-  PrepareGraphics(graphics, Row.Dpi);
-  const TRow96 row = At96(Row);
-  if (lvwItems.CustomDrawItem()) {
-    PaintRowBackground(graphics, 0, static_cast<int>(row.Top), static_cast<int>(row.Width),
-                       static_cast<int>(row.Height), Row.Selected);
-  }
-  DrawPicture(graphics, GetItemImage(item), 5.0f, row.Top + 1.0f);
-  DrawText(graphics, GetItemName(item), DrawingTools().TextFont(), 58.0f, row.Top + 20.0f,
-           RowTextColor(Row.Selected, item.m_Enabled));
+  DrawRowPicture(Graphics, GetItemImage(item), 5.0f, Row.Top + 1.0f);
+  DrawRowText(Graphics, GetItemName(item), DrawingTools().TextFont(), 58.0f, Row.Top + 20.0f,
+              RowTextColor(Row.Selected, item.m_Enabled));
 }
 
 void TfrmMain::ItemSelected(int Index) {

@@ -16,6 +16,7 @@
 
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/ImageListView.h"
+#include "controls/ListPane.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/Settings.h"
 #include "model/ProfileDefines.h"
@@ -122,15 +123,10 @@ private:
   THookItem* SelectedItem() const;
 
   // Rows
-  void PlaceProfileButtons();
-  void PaintProfileRow(const TListItemPaint& Row);
+  void PaintProfileRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) const;
   void ProfileSelected(int Index);
-  void PlaceItemButtons();
-  void PaintItemRow(const TListItemPaint& Row);
+  void PaintItemRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) const;
   void ItemSelected(int Index);
-  void PlaceRowButtons(TImageListView& List, TGraphicsSpeedButton& Edit, TGraphicsSpeedButton& DropDown,
-                       bool Show, int OffsetInRow);
-  void PaintSeparator(const TImageListView& List, HDC DC);
 
   // Commands
   void NewProfile();
@@ -158,6 +154,8 @@ private:
   void PopupBelow(TPopupMenu& Menu, const TControl& Button, int Gap);
 
   TMainServices FServices;
+  TListPane FProfilePane{lvwProfiles};
+  TListPane FItemPane{lvwItems};
   THookProfile* FProfile = nullptr;
   THookItem* FItem = nullptr;
   bool FLoaded = false;

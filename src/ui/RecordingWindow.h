@@ -91,8 +91,8 @@ private:
   void BufferFull();
 
   THookDispatcher& FDispatcher;
-  std::unique_ptr<TEventRecorder> FRecorder;  // while recording; may end early (buffer full)
   const TConfigures& FSettings;
+  std::unique_ptr<TEventRecorder> FRecorder;  // while recording; may end early (buffer full)
   TMessageBox FMessageBox;
   TCommandInput* FEvents = nullptr;  // the list being recorded, during Record
   std::u16string FHintFormt;
