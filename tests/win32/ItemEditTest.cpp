@@ -25,6 +25,11 @@
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
 #include "ui/ItemEdit.h"
+#include "ui/itemedit/EventsPage.h"
+#include "ui/itemedit/FunctionPage.h"
+#include "ui/itemedit/ShortcutPage.h"
+#include "ui/itemedit/SingleKeyPage.h"
+#include "ui/itemedit/TextPage.h"
 #include "forms/FormStyle.h"
 #include "ui/StyleTable.h"
 #include "forms/Radio.h"
@@ -80,6 +85,24 @@ std::unique_ptr<THookItem> TextItem() {
   return item;
 }
 
+// Each kind's page, as the tests reach its controls.
+template <typename TPageClass>
+TPageClass& PageOf(TfrmItem& Editor, TCommandKind Kind) {
+  return dynamic_cast<TPageClass&>(Editor.Page(Kind));
+}
+TSingleKeyPage& SingleKeyPage(TfrmItem& Editor) { return PageOf<TSingleKeyPage>(Editor, TCommandKind::SingleKey); }
+TEventsPage& KeySequencePage(TfrmItem& Editor) { return PageOf<TEventsPage>(Editor, TCommandKind::KeySequence); }
+TFunctionPage& MousePage(TfrmItem& Editor) { return PageOf<TFunctionPage>(Editor, TCommandKind::MouseFunction); }
+TTextPage& TextPage(TfrmItem& Editor) { return PageOf<TTextPage>(Editor, TCommandKind::Text); }
+TEventsPage& PlaybackPage(TfrmItem& Editor) { return PageOf<TEventsPage>(Editor, TCommandKind::Playback); }
+TShortcutPage& ShortcutPage(TfrmItem& Editor) { return PageOf<TShortcutPage>(Editor, TCommandKind::Shortcut); }
+TFunctionPage& HotkeyFunctionPage(TfrmItem& Editor) {
+  return PageOf<TFunctionPage>(Editor, TCommandKind::HotkeyFunction);
+}
+TFunctionPage& MediaFunctionPage(TfrmItem& Editor) {
+  return PageOf<TFunctionPage>(Editor, TCommandKind::MediaFunction);
+}
+
 class ItemEdit : public testing::Test {
 protected:
   void SetUp() override {
@@ -112,8 +135,8 @@ protected:
 
   // As the user picks a row of the kind list.
   static void ChooseKind(TfrmItem& Editor, int Kind) {
-    Editor.ListBoxMain.SetItemIndex(Kind);
-    Editor.ListBoxMain.OnChange();
+    Editor.lstKinds.SetItemIndex(Kind);
+    Editor.lstKinds.OnChange();
   }
 
   std::vector<std::u16string> m_Questions;
@@ -160,32 +183,35 @@ TEST_F(ItemEdit, CreatedWithTheLanguagesTextsLimitsAndDefaults) {
   EXPECT_EQ(client.right, editor.Scale(626));
   EXPECT_EQ(client.bottom, editor.Scale(554));
   EXPECT_NE(GetWindowLongW(editor.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0) << "a task-bar button of its own";
-  EXPECT_EQ(editor.ListBoxMain.Count(), 9);
-  for (const TEdit* name : {&editor.Name1, &editor.Name2, &editor.Name4, &editor.Name5, &editor.Name6}) {
+  EXPECT_EQ(editor.lstKinds.Count(), 9);
+  for (const TEdit* name : {&SingleKeyPage(editor).Name.edName, &KeySequencePage(editor).Name.edName,
+                            &TextPage(editor).Name.edName, &PlaybackPage(editor).Name.edName,
+                            &ShortcutPage(editor).Name.edName}) {
     EXPECT_EQ(SendMessageW(name->Handle(), EM_GETLIMITTEXT, 0, 0), 50);
   }
-  EXPECT_EQ(SendMessageW(editor.Text4.Handle(), EM_GETLIMITTEXT, 0, 0), 1000);
-  EXPECT_EQ(editor.lblName4.Text(), LookupText(u"Name"));
-  EXPECT_EQ(editor.lblRepeat3.Text(), LookupText(u"Repeat Options"));
-  EXPECT_EQ(editor.btnRecord5.Text(), LookupText(u"Start Recording"));
-  EXPECT_EQ(editor.Repeat2.Items(), LookupList(u"ACTION_REPEAT_DESC"));
-  EXPECT_EQ(editor.ForwardButton3.Text(), LookupList(u"MOUSE_NAMES")[4]) << "captions follow creation order";
-  EXPECT_EQ(editor.PreTable7.Text(), LookupList(u"HOTKEY_NAMES")[5]);
-  EXPECT_EQ(editor.Home8.Text(), LookupList(u"FUNCTION_NAMES")[11]);
+  EXPECT_EQ(SendMessageW(TextPage(editor).memText.Handle(), EM_GETLIMITTEXT, 0, 0), 1000);
+  EXPECT_EQ(TextPage(editor).Name.lblName.Text(), LookupText(u"Name"));
+  EXPECT_EQ(MousePage(editor).Repeat->lblRepeat.Text(), LookupText(u"Repeat Options"));
+  EXPECT_EQ(PlaybackPage(editor).btnRecord.Text(), LookupText(u"Start Recording"));
+  EXPECT_EQ(KeySequencePage(editor).Repeat.cmbRepeat.Items(), LookupList(u"ACTION_REPEAT_DESC"));
+  EXPECT_EQ(MousePage(editor).Button(4).Text(), LookupList(u"MOUSE_NAMES")[4]) << "captions follow creation order";
+  EXPECT_EQ(HotkeyFunctionPage(editor).Button(5).Text(), LookupList(u"HOTKEY_NAMES")[5]);
+  EXPECT_EQ(MediaFunctionPage(editor).Button(11).Text(), LookupList(u"FUNCTION_NAMES")[11]);
   // Pages of other kinds keep their creation defaults.
-  EXPECT_EQ(editor.Repeat4.ItemIndex(), 0);
-  EXPECT_EQ(editor.DelayUpDown4.Position(), 500);
-  EXPECT_EQ(editor.DelayCharUpdown4.Position(), 100);
-  EXPECT_FALSE(editor.DelayCharEdit4.Enabled());
-  for (const HWND page : {editor.TabSheet3.Handle(), editor.TabSheet7.Handle(), editor.TabSheet8.Handle()}) {
+  EXPECT_EQ(TextPage(editor).Repeat.cmbRepeat.ItemIndex(), 0);
+  EXPECT_EQ(TextPage(editor).Repeat.udDelay.Position(), 500);
+  EXPECT_EQ(TextPage(editor).udDelayChar.Position(), 100);
+  EXPECT_FALSE(TextPage(editor).edDelayChar.Enabled());
+  for (const HWND page : {MousePage(editor).Sheet().Handle(), HotkeyFunctionPage(editor).Sheet().Handle(),
+                          MediaFunctionPage(editor).Sheet().Handle()}) {
     EXPECT_EQ(GetRadioIndex(page), 0);
   }
-  editor.DelayUpDown3.SetPosition(1);
-  EXPECT_EQ(editor.DelayUpDown3.Position(), 25);
-  editor.DelayUpDown3.SetPosition(200'000'000);
-  EXPECT_EQ(editor.DelayUpDown3.Position(), 100'000'000);
-  editor.DelayCharUpdown4.SetPosition(5000);
-  EXPECT_EQ(editor.DelayCharUpdown4.Position(), 1000);
+  MousePage(editor).Repeat->udDelay.SetPosition(1);
+  EXPECT_EQ(MousePage(editor).Repeat->udDelay.Position(), 25);
+  MousePage(editor).Repeat->udDelay.SetPosition(200'000'000);
+  EXPECT_EQ(MousePage(editor).Repeat->udDelay.Position(), 100'000'000);
+  TextPage(editor).udDelayChar.SetPosition(5000);
+  EXPECT_EQ(TextPage(editor).udDelayChar.Position(), 1000);
 }
 
 TEST_F(ItemEdit, LoadsOnlyTheItemsPageAndLeavesOkDisabled) {
@@ -197,51 +223,52 @@ TEST_F(ItemEdit, LoadsOnlyTheItemsPageAndLeavesOkDisabled) {
   const TCase cases[] = {
       {0, [](THookItem& i) { i.m_Command.m_Data = CtrlA; },
        [](TfrmItem& e) {
-         EXPECT_EQ(e.Name1.Text(), u"name");
-         EXPECT_EQ(e.ShortcutInput1.HotKey().m_Value, CtrlA);
-         EXPECT_EQ(e.ShortcutInput1.Text(), TKeyUtil(CtrlA).ToString());
-         EXPECT_EQ(e.Repeat1.ItemIndex(), 2);
-         EXPECT_EQ(e.DelayUpdown1.Position(), 900);
+         EXPECT_EQ(SingleKeyPage(e).Name.edName.Text(), u"name");
+         EXPECT_EQ(SingleKeyPage(e).KeyInput.HotKey().m_Value, CtrlA);
+         EXPECT_EQ(SingleKeyPage(e).KeyInput.Text(), TKeyUtil(CtrlA).ToString());
+         EXPECT_EQ(SingleKeyPage(e).Repeat.cmbRepeat.ItemIndex(), 2);
+         EXPECT_EQ(SingleKeyPage(e).Repeat.udDelay.Position(), 900);
        }},
       {1, [](THookItem& i) { i.m_Command.m_Input = Events({10, 20}); },
        [](TfrmItem& e) {
-         EXPECT_EQ(e.Name2.Text(), u"name");
-         EXPECT_EQ(Times(e.EventList2().Input()), (std::vector<uint32_t>{10, 20}));
-         EXPECT_EQ(e.ImageListView2.ItemCount(), 2);
-         EXPECT_EQ(e.ImageListView2.GetSelected(), 0);
+         EXPECT_EQ(KeySequencePage(e).Name.edName.Text(), u"name");
+         EXPECT_EQ(Times(KeySequencePage(e).Events().Input()), (std::vector<uint32_t>{10, 20}));
+         EXPECT_EQ(KeySequencePage(e).lvwEvents.ItemCount(), 2);
+         EXPECT_EQ(KeySequencePage(e).lvwEvents.GetSelected(), 0);
        }},
       {2, [](THookItem& i) { i.m_Command.m_Data = 5; },
        [](TfrmItem& e) {
-         EXPECT_EQ(GetRadioIndex(e.TabSheet3.Handle()), 5);
-         EXPECT_TRUE(e.BackButton3.Checked());
-         EXPECT_EQ(e.Repeat3.ItemIndex(), 2) << "an edited mouse item reopens with its repeat";
-         EXPECT_EQ(e.DelayUpDown3.Position(), 900);
-         EXPECT_TRUE(e.Delay3.Enabled());
-         EXPECT_TRUE(e.btnAdvancedOptions3.Enabled());
+         EXPECT_EQ(GetRadioIndex(MousePage(e).Sheet().Handle()), 5);
+         EXPECT_TRUE(MousePage(e).Button(5).Checked());
+         EXPECT_EQ(MousePage(e).Repeat->cmbRepeat.ItemIndex(), 2) << "an edited mouse item reopens with its repeat";
+         EXPECT_EQ(MousePage(e).Repeat->udDelay.Position(), 900);
+         EXPECT_TRUE(MousePage(e).Repeat->edDelay.Enabled());
+         EXPECT_TRUE(MousePage(e).Repeat->btnAdvancedOptions.Enabled());
        }},
       {3, [](THookItem& i) { i.m_Command.m_Text = std::make_unique<TCommandText>(TCommandText{false, 250, u"typed"}); },
        [](TfrmItem& e) {
-         EXPECT_EQ(e.Text4.Text(), u"typed");
-         EXPECT_FALSE(e.cbxDelayChar4.Checked());
-         EXPECT_EQ(e.DelayCharUpdown4.Position(), 250);
-         EXPECT_FALSE(e.DelayCharEdit4.Enabled());
-         EXPECT_FALSE(e.lblDelayCharEdit4.Enabled());
+         EXPECT_EQ(TextPage(e).memText.Text(), u"typed");
+         EXPECT_FALSE(TextPage(e).cbxDelayChar.Checked());
+         EXPECT_EQ(TextPage(e).udDelayChar.Position(), 250);
+         EXPECT_FALSE(TextPage(e).edDelayChar.Enabled());
+         EXPECT_FALSE(TextPage(e).lblDelayCharUnit.Enabled());
        }},
       {4, [](THookItem& i) { i.m_Command.m_Input = Events({5}); },
        [](TfrmItem& e) {
-         EXPECT_EQ(e.Name5.Text(), u"name");
-         EXPECT_EQ(e.ImageListView5.ItemCount(), 1);
-         EXPECT_EQ(e.ImageListView2.ItemCount(), 0);
+         EXPECT_EQ(PlaybackPage(e).Name.edName.Text(), u"name");
+         EXPECT_EQ(PlaybackPage(e).lvwEvents.ItemCount(), 1);
+         EXPECT_EQ(KeySequencePage(e).lvwEvents.ItemCount(), 0);
        }},
       {5, [](THookItem& i) { i.m_Command.m_ShortCut = std::make_unique<TCommandShortcut>(TCommandShortcut{u"notepad.exe", u"C:\\"}); },
        [](TfrmItem& e) {
-         EXPECT_EQ(e.Name6.Text(), u"name");
-         EXPECT_EQ(e.CommandLine6.Text(), u"notepad.exe");
-         EXPECT_EQ(e.Directory6.Text(), u"C:\\");
+         EXPECT_EQ(ShortcutPage(e).Name.edName.Text(), u"name");
+         EXPECT_EQ(ShortcutPage(e).edCommandLine.Text(), u"notepad.exe");
+         EXPECT_EQ(ShortcutPage(e).edDirectory.Text(), u"C:\\");
        }},
-      {6, [](THookItem& i) { i.m_Command.m_Data = 13; }, [](TfrmItem& e) { EXPECT_TRUE(e.Redo7.Checked()); }},
+      {6, [](THookItem& i) { i.m_Command.m_Data = 13; },
+       [](TfrmItem& e) { EXPECT_TRUE(HotkeyFunctionPage(e).Button(13).Checked()); }},
       {7, [](THookItem& i) { i.m_Command.m_Data = 99; },
-       [](TfrmItem& e) { EXPECT_TRUE(e.PlayPause8.Checked()) << "a number no button stands for"; }},
+       [](TfrmItem& e) { EXPECT_TRUE(MediaFunctionPage(e).Button(0).Checked()) << "a number no button stands for"; }},
       {8, [](THookItem&) {}, [](TfrmItem&) {}},
   };
   for (const TCase& c : cases) {
@@ -254,9 +281,9 @@ TEST_F(ItemEdit, LoadsOnlyTheItemsPageAndLeavesOkDisabled) {
     c.fill(item);
     TfrmItem& editor = Open(item);
     EXPECT_EQ(editor.ChosenKind(), static_cast<TCommandKind>(c.kind));
-    EXPECT_EQ(editor.PageControl1.ActivePageIndex(), c.kind);
+    EXPECT_EQ(editor.pgcPages.ActivePageIndex(), c.kind);
     EXPECT_FALSE(editor.btnOK.Enabled());
-    EXPECT_EQ(editor.Name1.Text().empty(), c.kind != 0) << "only the item's page is filled";
+    EXPECT_EQ(SingleKeyPage(editor).Name.edName.Text().empty(), c.kind != 0) << "only the item's page is filled";
     c.check(editor);
     delete m_Editor;
     m_Editor = nullptr;
@@ -270,28 +297,28 @@ TEST_F(ItemEdit, OkNeedsAChangeThatLeavesTheChosenPageComplete) {
   const bool completeWhenEmpty[9] = {false, false, true, false, false, false, true, true, true};
   for (int kind = 0; kind < 9; ++kind) {
     ChooseKind(editor, kind);
-    EXPECT_EQ(editor.PageControl1.ActivePageIndex(), kind);
+    EXPECT_EQ(editor.pgcPages.ActivePageIndex(), kind);
     EXPECT_EQ(editor.IsPageComplete(), completeWhenEmpty[kind]) << kind;
     EXPECT_EQ(editor.btnOK.Enabled(), completeWhenEmpty[kind]) << kind;
   }
   // Filling the pages that need it.
   ChooseKind(editor, 0);
-  editor.Name1.SetText(u"a name alone");
+  SingleKeyPage(editor).Name.edName.SetText(u"a name alone");
   EXPECT_FALSE(editor.btnOK.Enabled());
-  editor.ShortcutInput1.StoreHotKey(ModifierControl);
+  SingleKeyPage(editor).KeyInput.StoreHotKey(ModifierControl);
   EXPECT_FALSE(editor.btnOK.Enabled()) << "a modifier without a key";
-  editor.ShortcutInput1.StoreHotKey(CtrlA);
+  SingleKeyPage(editor).KeyInput.StoreHotKey(CtrlA);
   EXPECT_TRUE(editor.btnOK.Enabled());
   ChooseKind(editor, 3);
   EXPECT_FALSE(editor.btnOK.Enabled());
-  editor.Text4.SetText(u"hi");
+  TextPage(editor).memText.SetText(u"hi");
   EXPECT_TRUE(editor.btnOK.Enabled());
-  editor.Text4.SetText(u"");
+  TextPage(editor).memText.SetText(u"");
   EXPECT_FALSE(editor.btnOK.Enabled());
   ChooseKind(editor, 5);
-  editor.Directory6.SetText(u"C:\\");
+  ShortcutPage(editor).edDirectory.SetText(u"C:\\");
   EXPECT_FALSE(editor.btnOK.Enabled()) << "a directory without a command line";
-  editor.CommandLine6.SetText(u"notepad.exe");
+  ShortcutPage(editor).edCommandLine.SetText(u"notepad.exe");
   EXPECT_TRUE(editor.btnOK.Enabled());
 }
 
@@ -300,39 +327,41 @@ TEST_F(ItemEdit, EditingOnlyTheDirectoryOrTheBrowsersCountsAsAChange) {
   item.m_Command.m_Type = TCommandKind::Shortcut;
   item.m_Command.m_ShortCut = std::make_unique<TCommandShortcut>(TCommandShortcut{u"notepad.exe", u""});
   TfrmItem& editor = Open(item);
-  editor.ChooseFolder6 = [] { return std::optional<std::u16string>(u"D:\\Work"); };
-  editor.ChooseFile6 = [] { return std::optional<std::u16string>(u"C:\\Tools\\calc.exe"); };
-  editor.btnSelectDir6.Click();
-  EXPECT_EQ(editor.Directory6.Text(), u"D:\\Work");
+  ShortcutPage(editor).ChooseFolder = [] { return std::optional<std::u16string>(u"D:\\Work"); };
+  ShortcutPage(editor).ChooseFile = [] { return std::optional<std::u16string>(u"C:\\Tools\\calc.exe"); };
+  ShortcutPage(editor).btnSelectDir.Click();
+  EXPECT_EQ(ShortcutPage(editor).edDirectory.Text(), u"D:\\Work");
   EXPECT_TRUE(editor.btnOK.Enabled());
-  editor.btnBrowse6.Click();
-  EXPECT_EQ(editor.CommandLine6.Text(), u"C:\\Tools\\calc.exe");
-  editor.ChooseFile6 = [] { return std::optional<std::u16string>(); };  // cancelled
-  editor.btnBrowse6.Click();
-  EXPECT_EQ(editor.CommandLine6.Text(), u"C:\\Tools\\calc.exe");
+  ShortcutPage(editor).btnBrowse.Click();
+  EXPECT_EQ(ShortcutPage(editor).edCommandLine.Text(), u"C:\\Tools\\calc.exe");
+  ShortcutPage(editor).ChooseFile = [] { return std::optional<std::u16string>(); };  // cancelled
+  ShortcutPage(editor).btnBrowse.Click();
+  EXPECT_EQ(ShortcutPage(editor).edCommandLine.Text(), u"C:\\Tools\\calc.exe");
 }
 
 TEST_F(ItemEdit, RepeatChoiceEnablesTheDelayAndTheSendModeAsTheItemRules) {
   THookItem item;
   TfrmItem& editor = Open(item);
   // Single key and mouse offer a send mode only while repeating; the others always.
-  EXPECT_FALSE(editor.btnAdvancedOptions1.Enabled());
-  EXPECT_FALSE(editor.btnAdvancedOptions3.Enabled());
-  for (const TGraphicsSpeedButton* always : {&editor.btnAdvancedOptions2, &editor.btnAdvancedOptions4, &editor.btnAdvancedOptions5}) {
+  EXPECT_FALSE(SingleKeyPage(editor).Repeat.btnAdvancedOptions.Enabled());
+  EXPECT_FALSE(MousePage(editor).Repeat->btnAdvancedOptions.Enabled());
+  for (const TGraphicsSpeedButton* always : {&KeySequencePage(editor).Repeat.btnAdvancedOptions,
+                                             &TextPage(editor).Repeat.btnAdvancedOptions,
+                                             &PlaybackPage(editor).Repeat.btnAdvancedOptions}) {
     EXPECT_TRUE(always->Enabled());
   }
-  EXPECT_FALSE(editor.Delay1.Enabled());
-  editor.Repeat1.SetItemIndex(1);
-  editor.Repeat1.OnChange();
-  EXPECT_TRUE(editor.Delay1.Enabled());
-  EXPECT_TRUE(editor.DelayUpdown1.Enabled());
-  EXPECT_TRUE(editor.btnAdvancedOptions1.Enabled());
+  EXPECT_FALSE(SingleKeyPage(editor).Repeat.edDelay.Enabled());
+  SingleKeyPage(editor).Repeat.cmbRepeat.SetItemIndex(1);
+  SingleKeyPage(editor).Repeat.cmbRepeat.OnChange();
+  EXPECT_TRUE(SingleKeyPage(editor).Repeat.edDelay.Enabled());
+  EXPECT_TRUE(SingleKeyPage(editor).Repeat.udDelay.Enabled());
+  EXPECT_TRUE(SingleKeyPage(editor).Repeat.btnAdvancedOptions.Enabled());
   EXPECT_FALSE(editor.btnOK.Enabled()) << "still no key";
 
-  editor.cbxDelayChar4.SetChecked(true);
-  editor.cbxDelayChar4.OnClick();
-  EXPECT_TRUE(editor.DelayCharEdit4.Enabled());
-  EXPECT_TRUE(editor.lblDelayCharEdit4.Enabled());
+  TextPage(editor).cbxDelayChar.SetChecked(true);
+  TextPage(editor).cbxDelayChar.OnClick();
+  EXPECT_TRUE(TextPage(editor).edDelayChar.Enabled());
+  EXPECT_TRUE(TextPage(editor).lblDelayCharUnit.Enabled());
 }
 
 TEST_F(ItemEdit, DefaultProfileHidesTheSendModeButtons) {
@@ -340,8 +369,9 @@ TEST_F(ItemEdit, DefaultProfileHidesTheSendModeButtons) {
     THookItem item;
     TfrmItem& editor = Open(item, defaultProfile);
     for (const TGraphicsSpeedButton* button :
-         {&editor.btnAdvancedOptions1, &editor.btnAdvancedOptions2, &editor.btnAdvancedOptions3,
-          &editor.btnAdvancedOptions4, &editor.btnAdvancedOptions5}) {
+         {&SingleKeyPage(editor).Repeat.btnAdvancedOptions, &KeySequencePage(editor).Repeat.btnAdvancedOptions,
+          &MousePage(editor).Repeat->btnAdvancedOptions, &TextPage(editor).Repeat.btnAdvancedOptions,
+          &PlaybackPage(editor).Repeat.btnAdvancedOptions}) {
       EXPECT_EQ(button->Visible(), !defaultProfile);
     }
     delete m_Editor;
@@ -359,10 +389,10 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
   const TCase cases[] = {
       {"single key", 0,
        [](TfrmItem& e) {
-         e.Name1.SetText(u"copy");
-         e.ShortcutInput1.StoreHotKey(CtrlA);
-         e.Repeat1.SetItemIndex(2);
-         e.DelayUpdown1.SetPosition(1234);
+         SingleKeyPage(e).Name.edName.SetText(u"copy");
+         SingleKeyPage(e).KeyInput.StoreHotKey(CtrlA);
+         SingleKeyPage(e).Repeat.cmbRepeat.SetItemIndex(2);
+         SingleKeyPage(e).Repeat.udDelay.SetPosition(1234);
        },
        [](const THookItem& i) {
          EXPECT_EQ(i.m_Name, u"copy");
@@ -372,7 +402,7 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
          EXPECT_EQ(i.m_Mode, TSendMode::WindowMessages) << "the mode being edited";
          EXPECT_EQ(i.m_Command.m_Text, nullptr) << "the text payload is destroyed";
        }},
-      {"mouse", 2, [](TfrmItem& e) { SetRadioIndex(e.TabSheet3.Handle(), 3); },
+      {"mouse", 2, [](TfrmItem& e) { SetRadioIndex(MousePage(e).Sheet().Handle(), 3); },
        [](const THookItem& i) {
          EXPECT_EQ(i.m_Name, u"");
          EXPECT_EQ(i.m_Command.m_Data, 3u);
@@ -381,9 +411,9 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
        }},
       {"text, per-character delay unticked", 3,
        [](TfrmItem& e) {
-         e.Text4.SetText(u"new text");
-         e.cbxDelayChar4.SetChecked(false);
-         e.DelayCharUpdown4.SetPosition(300);
+         TextPage(e).memText.SetText(u"new text");
+         TextPage(e).cbxDelayChar.SetChecked(false);
+         TextPage(e).udDelayChar.SetPosition(300);
        },
        [](const THookItem& i) {
          ASSERT_NE(i.m_Command.m_Text, nullptr);
@@ -396,9 +426,9 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
        }},
       {"shortcut", 5,
        [](TfrmItem& e) {
-         e.Name6.SetText(u"editor");
-         e.CommandLine6.SetText(u"notepad.exe");
-         e.Directory6.SetText(u"C:\\Temp");
+         ShortcutPage(e).Name.edName.SetText(u"editor");
+         ShortcutPage(e).edCommandLine.SetText(u"notepad.exe");
+         ShortcutPage(e).edDirectory.SetText(u"C:\\Temp");
        },
        [](const THookItem& i) {
          ASSERT_NE(i.m_Command.m_ShortCut, nullptr);
@@ -410,7 +440,7 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
          EXPECT_EQ(i.m_Delay, 700) << "the delay stays";
          EXPECT_EQ(i.m_Command.m_Text, nullptr);
        }},
-      {"hotkey function", 6, [](TfrmItem& e) { SetRadioIndex(e.TabSheet7.Handle(), 9); },
+      {"hotkey function", 6, [](TfrmItem& e) { SetRadioIndex(HotkeyFunctionPage(e).Sheet().Handle(), 9); },
        [](const THookItem& i) {
          EXPECT_EQ(i.m_Command.m_Data, 9u);
          EXPECT_EQ(i.m_Name, u"");
@@ -418,7 +448,7 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
          EXPECT_EQ(i.m_Mode, TSendMode::InputQueue);
          EXPECT_EQ(i.m_Delay, 700);
        }},
-      {"function", 7, [](TfrmItem& e) { SetRadioIndex(e.TabSheet8.Handle(), 11); },
+      {"function", 7, [](TfrmItem& e) { SetRadioIndex(MediaFunctionPage(e).Sheet().Handle(), 11); },
        [](const THookItem& i) {
          EXPECT_EQ(i.m_Command.m_Data, 11u);
          EXPECT_EQ(i.m_Repeat, TRepeat::Once);
@@ -455,7 +485,7 @@ TEST_F(ItemEdit, EventListsGoToTheItemOnlyOfTheChosenKind) {
   item.m_Command.m_Type = TCommandKind::Playback;
   item.m_Command.m_Input = Events({100, 250});
   TfrmItem& editor = Open(item);
-  editor.Name5.SetText(u"track");
+  PlaybackPage(editor).Name.edName.SetText(u"track");
   editor.ApplyToItem();
   ASSERT_NE(item.m_Command.m_Input, nullptr);
   EXPECT_EQ(Times(*item.m_Command.m_Input), (std::vector<uint32_t>{100, 250}));
@@ -481,7 +511,7 @@ TEST_F(ItemEdit, ClosingAsksOnlyAfterAChangeAndFollowsTheAnswer) {
     m_Answer = c.answer;
     const std::unique_ptr<THookItem> item = TextItem();
     TfrmItem& editor = Open(*item);
-    if (c.change) editor.Text4.SetText(u"changed");
+    if (c.change) TextPage(editor).memText.SetText(u"changed");
     SendMessageW(editor.Handle(), WM_CLOSE, 0, 0);  // the close box
     Settle();
     EXPECT_EQ(m_Questions, c.asked ? std::vector<std::u16string>{LookupText(u"Save?")} : std::vector<std::u16string>{});
@@ -519,10 +549,10 @@ TEST_F(ItemEdit, DelayChangeMovesTheEventAndTheLaterOnes) {
   item.m_Command.m_Type = TCommandKind::KeySequence;
   item.m_Command.m_Input = Events({100, 300, 600, 800, 1100});  // delays 100 200 300 200 300
   TfrmItem& editor = Open(item);
-  editor.OnTimerChanged(3, 500);
-  EXPECT_EQ(Times(editor.EventList2().Input()), (std::vector<uint32_t>{100, 300, 600, 1100, 1400}));
+  KeySequencePage(editor).OnTimerChanged(3, 500);
+  EXPECT_EQ(Times(KeySequencePage(editor).Events().Input()), (std::vector<uint32_t>{100, 300, 600, 1100, 1400}));
   EXPECT_TRUE(editor.btnOK.Enabled());
-  editor.OnTimerChanged(3, 200);  // back to the old value: still a change
+  KeySequencePage(editor).OnTimerChanged(3, 200);  // back to the old value: still a change
   EXPECT_TRUE(editor.btnOK.Enabled());
   EXPECT_EQ(Times(*item.m_Command.m_Input), (std::vector<uint32_t>{100, 300, 600, 800, 1100})) << "a private copy";
 }
@@ -532,16 +562,16 @@ TEST_F(ItemEdit, DeletingAnEventKeepsTheLaterTimeStamps) {
   item.m_Command.m_Type = TCommandKind::Playback;
   item.m_Command.m_Input = Events({100, 300, 600, 800});
   TfrmItem& editor = Open(item);
-  editor.ImageListView5.SelectItem(2);
-  editor.btnDeleteEvent5.Click();
-  const TCommandInput& events = editor.EventList5().Input();
+  PlaybackPage(editor).lvwEvents.SelectItem(2);
+  PlaybackPage(editor).btnDeleteEvent.Click();
+  const TCommandInput& events = PlaybackPage(editor).Events().Input();
   EXPECT_EQ(Times(events), (std::vector<uint32_t>{100, 300, 800}));
   EXPECT_EQ(events.GetDelay(2), 500) << "the sum of both delays";
-  EXPECT_EQ(editor.ImageListView5.ItemCount(), 3);
-  EXPECT_EQ(editor.ImageListView5.GetSelected(), 2);
+  EXPECT_EQ(PlaybackPage(editor).lvwEvents.ItemCount(), 3);
+  EXPECT_EQ(PlaybackPage(editor).lvwEvents.GetSelected(), 2);
   EXPECT_TRUE(editor.btnOK.Enabled());
-  editor.btnDeleteEvent5.Click();  // the last row: the new last one is selected
-  EXPECT_EQ(editor.ImageListView5.GetSelected(), 1);
+  PlaybackPage(editor).btnDeleteEvent.Click();  // the last row: the new last one is selected
+  EXPECT_EQ(PlaybackPage(editor).lvwEvents.GetSelected(), 1);
 }
 
 TEST_F(ItemEdit, DeletingTheOnlyEventDisablesOk) {
@@ -549,11 +579,11 @@ TEST_F(ItemEdit, DeletingTheOnlyEventDisablesOk) {
   item.m_Command.m_Type = TCommandKind::KeySequence;
   item.m_Command.m_Input = Events({50});
   TfrmItem& editor = Open(item);
-  editor.Name2.SetText(u"renamed");
+  KeySequencePage(editor).Name.edName.SetText(u"renamed");
   ASSERT_TRUE(editor.btnOK.Enabled());
-  editor.btnDeleteEvent2.Click();
-  EXPECT_EQ(editor.EventList2().Count(), 0);
-  EXPECT_EQ(editor.ImageListView2.ItemCount(), 0);
+  KeySequencePage(editor).btnDeleteEvent.Click();
+  EXPECT_EQ(KeySequencePage(editor).Events().Count(), 0);
+  EXPECT_EQ(KeySequencePage(editor).lvwEvents.ItemCount(), 0);
   EXPECT_FALSE(editor.btnOK.Enabled());
 }
 
@@ -584,12 +614,12 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
         return;
       }
       driver.SetEnabled(false);
-      EXPECT_EQ(editor.ImageListView2.ItemCount(), 2) << "rows follow the recording";
+      EXPECT_EQ(KeySequencePage(editor).lvwEvents.ItemCount(), 2) << "rows follow the recording";
       (stop ? recorder->btnOK : recorder->btnCancel).Click();
     };
-    editor.btnRecord2.Click();
-    EXPECT_EQ(editor.EventList2().Count(), stop ? 2 : 3);
-    EXPECT_EQ(editor.ImageListView2.ItemCount(), stop ? 2 : 3);
+    KeySequencePage(editor).btnRecord.Click();
+    EXPECT_EQ(KeySequencePage(editor).Events().Count(), stop ? 2 : 3);
+    EXPECT_EQ(KeySequencePage(editor).lvwEvents.ItemCount(), stop ? 2 : 3);
     EXPECT_TRUE(editor.btnOK.Enabled());
     EXPECT_FALSE(m_Dispatcher.HasEventRecorder()) << "the recorder is stopped";
     delete m_Editor;
@@ -611,11 +641,11 @@ TEST_F(ItemEdit, Screenshots) {
   for (const auto& look : looks) {
     ASSERT_TRUE(TrySetStyle(look.style));
     TfrmItem& editor = Open(item);
-    editor.ImageListView5.SelectItem(2);
-    editor.Text4.SetText(u"Dear team,\r\nthe report is ready.");
-    editor.CommandLine6.SetText(u"C:\\Program Files\\Reports\\report.exe /open");
-    editor.ShortcutInput1.StoreHotKey(CtrlA);
-    editor.ShortcutInput1.SetDescText(TKeyUtil(CtrlA).ToString());
+    PlaybackPage(editor).lvwEvents.SelectItem(2);
+    TextPage(editor).memText.SetText(u"Dear team,\r\nthe report is ready.");
+    ShortcutPage(editor).edCommandLine.SetText(u"C:\\Program Files\\Reports\\report.exe /open");
+    SingleKeyPage(editor).KeyInput.StoreHotKey(CtrlA);
+    SingleKeyPage(editor).KeyInput.SetDescText(TKeyUtil(CtrlA).ToString());
     for (int kind = 0; kind < 9; ++kind) {
       ChooseKind(editor, kind);
       ShowAndSettle(editor);
