@@ -2,9 +2,9 @@
 // Pages without tabs: a container that shows one of its pages at a time. The owner chooses
 // the page (from a list beside it, say); the Tab key reaches only the shown page's controls.
 //
-//   TPageControl PageControl1{*this, {.Bounds = {160, 8, 456, 500}}};
-//   TPage TabSheet1{*this, PageControl1};
-//   TEdit Name1{*this, {.Bounds = {8, 8, 200, 21}, .Parent = &TabSheet1}};
+//   TPageControl pgcKinds{*this, {.Bounds = {160, 8, 456, 500}}};
+//   TPage pgSingleKey{*this, pgcKinds};
+//   TEdit edtName{*this, {.Bounds = {8, 8, 200, 21}, .Parent = &pgSingleKey}};
 #include <windows.h>
 
 #include <functional>
