@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr uint32_t KeyExtended = 1;
-constexpr uint32_t KeyUp = 2;
-constexpr uint32_t KeyUnicode = 4;
 
 // The virtual key of each bit of TModifierKeys.
 constexpr uint16_t SidedKeys[8] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x5B, 0x5C};
@@ -36,12 +33,12 @@ constexpr bool SidedKeyExtended[8] = {false, true, false, true, false, true, tru
 // user pressed.
 TInputRecord SidedKeyRecord(int bit, uint32_t flags) {
   const uint16_t vk = SidedKeys[bit];
-  return KeyRecord(vk, VirtualKeyScanCodes[vk] & 0xFF, flags | (SidedKeyExtended[bit] ? KeyExtended : 0));
+  return KeyRecord(vk, VirtualKeyScanCodes[vk] & 0xFF, flags | (SidedKeyExtended[bit] ? TInputRecord::KeyExtended : 0));
 }
 
 void AppendMaskingTap(std::vector<TInputRecord>& records) {
   records.push_back(KeyRecord(MaskingKey, 0, 0));
-  records.push_back(KeyRecord(MaskingKey, 0, KeyUp));
+  records.push_back(KeyRecord(MaskingKey, 0, TInputRecord::KeyUp));
 }
 
 }  // namespace
@@ -60,9 +57,9 @@ TModifierKeys ModifierKeyOfVirtualKey(uint32_t vk) {
 }
 
 TModifierKeys ModifierKeyOf(const TInputRecord& record) {
-  if (record.type != TInputRecord::Keyboard || (record.dwFlags & KeyUnicode) != 0) return 0;
+  if (record.type != TInputRecord::Keyboard || (record.dwFlags & TInputRecord::KeyUnicode) != 0) return 0;
   // The builders put the whole key part into wScan; recorded keys carry the flag.
-  const bool extended = (record.dwFlags & KeyExtended) != 0 || (record.wScan & 0x100) != 0;
+  const bool extended = (record.dwFlags & TInputRecord::KeyExtended) != 0 || (record.wScan & 0x100) != 0;
   switch (record.wVk) {
     case 0x10: {
       const uint16_t rightShiftScan = VirtualKeyScanCodes[SidedKeys[1]] & 0xFF;
@@ -120,7 +117,7 @@ void TModifierLedger::OnInjectedKey(const TKeyboardHookEvent& event) {
   if (event.dwExtraInfo != OwnInputTag) return;
   if (m_InFlight > 0) --m_InFlight;
   m_Touched |= ModifierKeyOf(KeyRecord(static_cast<uint16_t>(event.vkCode), static_cast<uint16_t>(event.scanCode),
-                                       event.flags & KeyExtended));
+                                       event.flags & TInputRecord::KeyExtended));
 }
 
 void TModifierLedger::TakeActualState(TPlatform& platform) {
@@ -161,7 +158,7 @@ void TModifierLedger::AppendTransition(TModifierKeys from, TModifierKeys to) {
   const auto pressed = static_cast<TModifierKeys>(to & ~from);
   if ((released & AltAndWindows) != 0) AppendMaskingTap(m_Buffer);
   for (int bit = 0; bit < 8; ++bit) {
-    if ((released >> bit) & 1) m_Buffer.push_back(SidedKeyRecord(bit, KeyUp));
+    if ((released >> bit) & 1) m_Buffer.push_back(SidedKeyRecord(bit, TInputRecord::KeyUp));
   }
   for (int bit = 0; bit < 8; ++bit) {
     if ((pressed >> bit) & 1) m_Buffer.push_back(SidedKeyRecord(bit, 0));
@@ -188,7 +185,7 @@ void TModifierLedger::Deliver(TPlatform& platform, const TInputRecord* records, 
     m_Buffer.push_back(record);
     const TModifierKeys key = ModifierKeyOf(record);
     if (key == 0) continue;
-    if ((record.dwFlags & KeyUp) != 0) own &= static_cast<TModifierKeys>(~key);
+    if ((record.dwFlags & TInputRecord::KeyUp) != 0) own &= static_cast<TModifierKeys>(~key);
     else own |= key;
   }
   const auto after = static_cast<TModifierKeys>(UserHeldModifiers() | keep | (ownStays ? own : 0));

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t KeyUp = 2;
-constexpr uint32_t KeyUnicode = 4;
 
 // The mouse buttons a task can leave down: the flags of their press and release records
 // and, for the X buttons, the button number.
@@ -90,9 +88,9 @@ void THookTask::Deliver(int32_t first, int32_t last, TModifierLedger& modifiers,
   for (uint32_t i = 0; i < count; ++i) {
     const TInputRecord& record = records[i];
     if (record.type == TInputRecord::Mouse) FollowButtons(record, m_Buttons);
-    if (record.type != TInputRecord::Keyboard || record.wVk == 0 || (record.dwFlags & KeyUnicode) != 0) continue;
+    if (record.type != TInputRecord::Keyboard || record.wVk == 0 || (record.dwFlags & TInputRecord::KeyUnicode) != 0) continue;
     if (ModifierKeyOf(record) != 0) continue;  // the ledger follows those
-    m_Pressed[record.wVk & 0xFF] = (record.dwFlags & KeyUp) == 0;
+    m_Pressed[record.wVk & 0xFF] = (record.dwFlags & TInputRecord::KeyUp) == 0;
   }
   // Keys and buttons left down at the end go up before the modifiers held with them.
   const bool letGo = taskEnds && (m_Pressed.any() || m_Buttons != 0);
@@ -109,7 +107,7 @@ void THookTask::LetGo(TModifierLedger& modifiers, TModifierKeys keep) {
   }
   std::vector<TInputRecord> releases;
   for (std::size_t vk = 0; vk < m_Pressed.size(); ++vk) {
-    if (m_Pressed[vk]) releases.push_back(VirtualKeyRecord(static_cast<uint16_t>(vk), KeyUp));
+    if (m_Pressed[vk]) releases.push_back(VirtualKeyRecord(static_cast<uint16_t>(vk), TInputRecord::KeyUp));
   }
   for (std::size_t b = 0; b < std::size(MouseButtons); ++b) {
     if ((m_Buttons >> b & 1u) == 0) continue;

@@ -15,9 +15,6 @@ constexpr uint32_t WmKeyUp = 0x101;
 constexpr uint32_t WmChar = 0x102;
 constexpr uint32_t MouseMoveEvent = 0x200;
 
-constexpr uint32_t KeyExtended = 1;
-constexpr uint32_t KeyUp = 2;
-constexpr uint32_t KeyUnicode = 4;
 constexpr uint32_t MouseAbsolute = 0x8000;
 
 constexpr uint16_t VkShift = 0x10;
@@ -166,7 +163,7 @@ void TScriptBuilder::AddKeyDown(uint16_t vk) { AddInput(VirtualKeyRecord(vk), 0)
 
 void TScriptBuilder::AddKeyPress(uint16_t vk) {
   AddKeyDown(vk);
-  AddInput(VirtualKeyRecord(vk, KeyUp), 0);
+  AddInput(VirtualKeyRecord(vk, TInputRecord::KeyUp), 0);
 }
 
 void TScriptBuilder::ReleaseKeys() {
@@ -174,7 +171,7 @@ void TScriptBuilder::ReleaseKeys() {
     // A copy: appending may move the storage.
     TInputRecord release = m_Script.Inputs[static_cast<std::size_t>(i)];
     if (release.type != TInputRecord::Keyboard) continue;
-    release.dwFlags |= KeyUp;
+    release.dwFlags |= TInputRecord::KeyUp;
     AddInput(release, 0);
   }
 }
@@ -193,7 +190,7 @@ void TScriptBuilder::SingleKey(uint32_t code) {
   if (key.InAlt()) AddKeyDown(VkAlt);
   if (key.InWindow()) AddKeyDown(VkLeftWindows);
   AddInput(KeyRecord(static_cast<uint16_t>(key.VirtualKey()), static_cast<uint16_t>(key.ScanCode()),
-                     key.IsExtendedKey() ? KeyExtended : 0),
+                     key.IsExtendedKey() ? TInputRecord::KeyExtended : 0),
            0);
   ReleaseKeys();
 }
@@ -270,7 +267,7 @@ void TScriptBuilder::EventMessages(const TCommandInput* list) {
     TInputMessage& message = m_Script.Messages[i];
     if (event.m_Type == 0) {
       // Recorded keys carry no message of their own.
-      message.Msg = event.m_Message != 0 ? event.m_Message : ((event.m_KeyboardFlags & KeyUp) ? WmKeyUp : WmKeyDown);
+      message.Msg = event.m_Message != 0 ? event.m_Message : ((event.m_KeyboardFlags & TInputRecord::KeyUp) ? WmKeyUp : WmKeyDown);
       message.wParam = event.m_VirtualKey;
       message.lParam = static_cast<std::intptr_t>(event.GetKeyParam());
     } else if (event.m_Type == 1) {
@@ -301,13 +298,13 @@ void TScriptBuilder::TextInputs(const TCommandText* text) {
       }
       const uint16_t vk = entry & 0xFF;
       AddInput(VirtualKeyRecord(vk), offset);
-      AddInput(VirtualKeyRecord(vk, KeyUp), offset);
+      AddInput(VirtualKeyRecord(vk, TInputRecord::KeyUp), offset);
       for (int bit = 2; bit >= 0; --bit) {
-        if (shiftState & (1u << bit)) AddInput(VirtualKeyRecord(Modifiers[bit], KeyUp), offset);
+        if (shiftState & (1u << bit)) AddInput(VirtualKeyRecord(Modifiers[bit], TInputRecord::KeyUp), offset);
       }
     } else {
-      AddInput(KeyRecord(0, c, KeyUnicode), offset);
-      AddInput(KeyRecord(0, c, KeyUnicode | KeyUp), offset);
+      AddInput(KeyRecord(0, c, TInputRecord::KeyUnicode), offset);
+      AddInput(KeyRecord(0, c, TInputRecord::KeyUnicode | TInputRecord::KeyUp), offset);
     }
     if (text->m_DelayChar) offset += text->m_Delay;
   }

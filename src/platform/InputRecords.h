@@ -38,6 +38,10 @@ struct TMouseHookEvent {
 struct TInputRecord {
   static constexpr uint32_t Mouse = 0;
   static constexpr uint32_t Keyboard = 1;
+  // Flags of a keyboard record (KEYEVENTF_*).
+  static constexpr uint32_t KeyExtended = 1;
+  static constexpr uint32_t KeyUp = 2;
+  static constexpr uint32_t KeyUnicode = 4;
 
   uint32_t type = Mouse;
   uint16_t wVk = 0;
