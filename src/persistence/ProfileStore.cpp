@@ -250,14 +250,24 @@ TFileResult TProfileStore::ExportProfile(const THookProfile& Profile, const std:
 }
 
 TImportResult TProfileStore::ImportProfile(THookProfileList& List, const std::filesystem::path& Path,
-                                           const std::function<bool()>& KeepExisting) const {
+                                           const std::function<TImportChoice()>& Ask,
+                                           const TNewProfileID& NewID) const {
   TProfileFileResult file = LoadProfileFile(Path);
   if (!file.Profile) return {TImportResult::Unreadable, nullptr, std::move(file.Error)};
   THookProfile* imported = file.Profile.get();
   if (ProfileExists(List, imported->m_ID)) {
-    if (KeepExisting()) return {TImportResult::KeptExisting, nullptr, {}};
-    List.Replace(file.Profile);
-    return {TImportResult::Replaced, imported, {}};
+    switch (Ask()) {
+      case TImportChoice::Skip:
+        return {TImportResult::Skipped, nullptr, {}};
+      case TImportChoice::Replace:
+        List.Replace(file.Profile);
+        return {TImportResult::Replaced, imported, {}};
+      case TImportChoice::KeepBoth:
+        imported->m_ID = NewID();
+        break;
+    }
+  } else if (IsLeftInPlace(ProfileFilePath(imported->m_ID))) {
+    imported->m_ID = NewID();
   }
   List.Insert(std::move(file.Profile));
   return {TImportResult::Inserted, imported, {}};

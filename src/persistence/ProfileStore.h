@@ -68,13 +68,23 @@ struct TProfileSaveReport {
   std::vector<std::filesystem::path> Unwritten;  // left alone: left in place at start-up (reported then)
 };
 
+// What the user chose for an imported profile whose identifier the list holds already.
+enum class TImportChoice {
+  Replace,   // the imported profile takes the existing one's place
+  KeepBoth,  // the imported profile joins the list under a new identifier
+  Skip,      // the list stays as it is
+};
+
 // One file of an import.
 struct TImportResult {
-  enum TOutcome { Unreadable, Inserted, Replaced, KeptExisting };
+  enum TOutcome { Unreadable, Inserted, Replaced, Skipped };
   TOutcome Outcome = Unreadable;
   THookProfile* Profile = nullptr;  // Inserted or Replaced: the imported profile, now in the list
   std::u16string Error;             // Unreadable: as TProfileFileResult::Error (empty when missing or not version 1)
 };
+
+// Makes a fresh identifier for a profile (the system's GUID generator in the program).
+using TNewProfileID = std::function<TGUID()>;
 
 bool ProfileExists(const THookProfileList& List, const TGUID& ID);
 
@@ -111,11 +121,14 @@ public:
 
   // Export: the profile's document, exactly as the store keeps it.
   TFileResult ExportProfile(const THookProfile& Profile, const std::filesystem::path& Path) const;
-  // Import of one chosen file. When the list holds a profile with the same identifier,
-  // KeepExisting is asked (the main window's question): true leaves the list as it is,
-  // false replaces that profile in place. A new profile goes to the front of the list.
+  // Import of one chosen file. When the list holds a profile with the same identifier, Ask
+  // says what to do (the main window's question); Replace puts the imported profile in
+  // that one's place. A new profile, or one kept beside the existing one, goes to the
+  // front of the list. The imported profile takes a new identifier (NewID) when it is
+  // kept beside, and also when its identifier names a file that start-up left in place:
+  // that file holds a profile this run never read, which must not be written over.
   TImportResult ImportProfile(THookProfileList& List, const std::filesystem::path& Path,
-                              const std::function<bool()>& KeepExisting) const;
+                              const std::function<TImportChoice()>& Ask, const TNewProfileID& NewID) const;
 
 private:
   // A profile file that start-up left where it was: never written over at exit, and its

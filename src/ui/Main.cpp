@@ -387,9 +387,14 @@ void TfrmMain::ImportProfiles() {
   const THookProfile* last = nullptr;
   for (const std::u16string& file : files) {
     const TImportResult result =
-        FServices.Store.ImportProfile(FServices.Profiles, std::filesystem::path(ToWide(file)), [&] {
-          return FServices.MessageBox(Text(u"HINT_PROFILE_EXISTS") + u"\r\n" + file, AskOkCancel) == IDOK;
-        });
+        FServices.Store.ImportProfile(
+            FServices.Profiles, std::filesystem::path(ToWide(file)),
+            [&] {
+              return FServices.MessageBox(Text(u"HINT_PROFILE_EXISTS") + u"\r\n" + file, AskOkCancel) == IDOK
+                         ? TImportChoice::Skip
+                         : TImportChoice::Replace;
+            },
+            NewProfileID);
     if (result.Outcome == TImportResult::Unreadable) {
       FServices.MessageBox(Text(u"HINT_ERROR_FILE") + u"\r\n" + file, MB_OK | MB_ICONERROR);
     } else if (result.Profile != nullptr) {

@@ -340,7 +340,7 @@ TEST_F(ProfileStoreTest, SaveAllReportsAFileThatCannotBeReplacedAndWritesTheRest
 
 // ---- Import and export ----
 
-TEST_F(ProfileStoreTest, ExportWritesTheStoredFormAndImportInsertsReplacesOrKeeps) {
+TEST_F(ProfileStoreTest, ExportWritesTheStoredFormAndImportInsertsReplacesKeepsBothOrSkips) {
   TProfileStore store = Store();
   THookProfileList list;
   list.Append(MakeProfile(ProfileB, u"B"));
@@ -357,41 +357,51 @@ TEST_F(ProfileStoreTest, ExportWritesTheStoredFormAndImportInsertsReplacesOrKeep
   Write("broken.xml", "<TapwellProfile version=\"1\">\n<Name>");
 
   int asked = 0;
-  const auto keep = [&asked](bool answer) {
-    return [&asked, answer] {
+  const auto answer = [&asked](TImportChoice choice) {
+    return [&asked, choice] {
       ++asked;
-      return answer;
+      return choice;
     };
   };
+  constexpr TGUID Fresh{0xF4E5, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  const auto newID = [] { return Fresh; };
 
-  TImportResult result = store.ImportProfile(list, m_Dir / "a.xml", keep(true));
+  TImportResult result = store.ImportProfile(list, m_Dir / "a.xml", answer(TImportChoice::Skip), newID);
   EXPECT_EQ(result.Outcome, TImportResult::Inserted);
   EXPECT_EQ(asked, 0) << "no question without a profile of that identifier";
   EXPECT_EQ(result.Profile, &list.Get(0));
   EXPECT_THAT(IDs(list), ElementsAre(ProfileA, ProfileB, DefaultProfileID));
 
   THookProfile* existing = &list.Get(1);
-  result = store.ImportProfile(list, m_Dir / "b.xml", keep(true));
-  EXPECT_EQ(result.Outcome, TImportResult::KeptExisting);
+  result = store.ImportProfile(list, m_Dir / "b.xml", answer(TImportChoice::Skip), newID);
+  EXPECT_EQ(result.Outcome, TImportResult::Skipped);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(&list.Get(1), existing);
   EXPECT_EQ(list.Get(1).m_Name, u"B");
 
-  result = store.ImportProfile(list, m_Dir / "b.xml", keep(false));
+  result = store.ImportProfile(list, m_Dir / "b.xml", answer(TImportChoice::Replace), newID);
   EXPECT_EQ(result.Outcome, TImportResult::Replaced);
   EXPECT_EQ(result.Profile, &list.Get(1));
   EXPECT_EQ(list.Get(1).m_Name, u"B again");
   EXPECT_EQ(list.Get(1).m_Index, 1);
 
-  result = store.ImportProfile(list, m_Dir / "d.xml", keep(false));
+  result = store.ImportProfile(list, m_Dir / "d.xml", answer(TImportChoice::Replace), newID);
   EXPECT_EQ(result.Outcome, TImportResult::Replaced);
   EXPECT_THAT(IDs(list), ElementsAre(ProfileA, ProfileB, DefaultProfileID));
   EXPECT_EQ(list.Get(2).m_Items.FCount, 2);
 
-  result = store.ImportProfile(list, m_Dir / "broken.xml", keep(false));
+  // Kept beside the existing one: the same profile under a new identifier, first.
+  result = store.ImportProfile(list, m_Dir / "b.xml", answer(TImportChoice::KeepBoth), newID);
+  EXPECT_EQ(result.Outcome, TImportResult::Inserted);
+  EXPECT_EQ(result.Profile, &list.Get(0));
+  EXPECT_EQ(list.Get(0).m_Name, u"B again");
+  EXPECT_THAT(IDs(list), ElementsAre(Fresh, ProfileA, ProfileB, DefaultProfileID));
+  list.Delete(0);
+
+  result = store.ImportProfile(list, m_Dir / "broken.xml", answer(TImportChoice::Replace), newID);
   EXPECT_EQ(result.Outcome, TImportResult::Unreadable);
   EXPECT_THAT(Narrow(result.Error), HasSubstr("(line 2, column"));
-  result = store.ImportProfile(list, m_Dir / "missing.xml", keep(false));
+  result = store.ImportProfile(list, m_Dir / "missing.xml", answer(TImportChoice::Replace), newID);
   EXPECT_EQ(result.Outcome, TImportResult::Unreadable);
   EXPECT_THAT(result.Error, IsEmpty());
   EXPECT_EQ(list.FCount, 3);
