@@ -43,6 +43,14 @@ private:
   std::ptrdiff_t FOffset;
 };
 
+// A well-formed document holding a value outside what this program knows (a command kind,
+// an event type, …): most likely written by a later version, so it is treated like a file
+// of another version rather than as a damaged one.
+class EXMLUnknownValue : public EXMLDocumentError {
+public:
+  using EXMLDocumentError::EXMLDocumentError;
+};
+
 // The message for the user: the reader's text and, when known, where in Bytes (the
 // document's text) it happened, as "… (line 3, column 7)".
 inline std::u16string DescribeXMLError(const EXMLDocumentError& Error, std::string_view Bytes) {
