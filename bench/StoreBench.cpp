@@ -157,7 +157,7 @@ struct TWorld {
       for (int i = 0; i < ItemsPerProfile; ++i) profile->m_Items.Add(MakeItem(i));
       Profiles.Append(std::move(profile));
     }
-    const TProfileStore store(*FileSystem, Saved());
+    TProfileStore store(*FileSystem, Saved());
     const TProfileSaveReport report = store.SaveAllProfiles(Profiles);
     Ok = report.Failed.empty();
     for (const auto& entry : fs::directory_iterator(Saved())) {
@@ -239,7 +239,7 @@ void BM_StoreBaselineReadBytes(benchmark::State& state) {
 void BM_StoreSaveAllProfiles(benchmark::State& state) {
   TWorld& world = World();
   if (!world.Ok) return state.SkipWithError("the profile set could not be saved");
-  const TProfileStore store(*world.FileSystem, world.Resaved());
+  TProfileStore store(*world.FileSystem, world.Resaved());
   const size_t start = StartPeak();
   const auto begin = std::chrono::steady_clock::now();
   for (auto _ : state) {

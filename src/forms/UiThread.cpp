@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -22,6 +23,14 @@ public:
     if (!FWakePending) FWakePending = PostMessageW(FWindow.Get(), WakeMessage, 0, 0) != FALSE;
   }
 
+  void PostFromAnyThread(std::function<void()> Work) {
+    {
+      std::lock_guard lock(FForeignMutex);
+      FForeign.push_back(std::move(Work));
+    }
+    PostMessageW(FWindow.Get(), ForeignMessage, 0, 0);
+  }
+
   UINT_PTR NewTimerId() { return ++FLastTimerId; }
   void StartTimer(TTimer& Timer) {
     FTimers[Timer.FId] = &Timer;
@@ -34,6 +43,7 @@ public:
 
 private:
   static constexpr UINT WakeMessage = WM_APP + 1;
+  static constexpr UINT ForeignMessage = WM_APP + 2;
 
   TUiThreadWindow() {
     WNDCLASSEXW windowClass{};
@@ -50,6 +60,10 @@ private:
   static LRESULT CALLBACK WndProc(HWND Window, UINT Message, WPARAM wParam, LPARAM lParam) {
     if (Message == WakeMessage) {
       Get().RunQueued();
+      return 0;
+    }
+    if (Message == ForeignMessage) {
+      Get().RunForeign();
       return 0;
     }
     if (Message == WM_TIMER) {
@@ -71,6 +85,15 @@ private:
     if (!FQueue.empty() && !FWakePending) FWakePending = PostMessageW(FWindow.Get(), WakeMessage, 0, 0) != FALSE;
   }
 
+  void RunForeign() {
+    std::deque<std::function<void()>> work;
+    {
+      std::lock_guard lock(FForeignMutex);
+      work.swap(FForeign);
+    }
+    for (std::function<void()>& item : work) Guarded(item);
+  }
+
   void Tick(UINT_PTR Id) {
     const auto timer = FTimers.find(Id);
     if (timer != FTimers.end() && timer->second->OnTimer) Guarded(timer->second->OnTimer);
@@ -79,11 +102,15 @@ private:
   TOwnedWindow FWindow;
   std::deque<std::function<void()>> FQueue;
   bool FWakePending = false;
+  std::mutex FForeignMutex;
+  std::deque<std::function<void()>> FForeign;  // posted by other threads
   std::map<UINT_PTR, TTimer*> FTimers;
   UINT_PTR FLastTimerId = 0;
 };
 
 void RunLater(std::function<void()> Work) { TUiThreadWindow::Get().Post(std::move(Work)); }
+
+void RunOnUiThread(std::function<void()> Work) { TUiThreadWindow::Get().PostFromAnyThread(std::move(Work)); }
 
 TTimer::TTimer(UINT Interval, bool Enabled) : FId(TUiThreadWindow::Get().NewTimerId()), FInterval(Interval) {
   SetEnabled(Enabled);

@@ -10,6 +10,10 @@
 // the exception barrier. Works from inside a hook callback.
 void RunLater(std::function<void()> Work);
 
+// The same from any thread (a background writer's outcome, say). The UI thread must have
+// posted or timed something first, which every window does.
+void RunOnUiThread(std::function<void()> Work);
+
 // A timer of the UI thread: OnTimer runs every Interval milliseconds while it is enabled,
 // under the exception barrier. Stopped when the object goes away.
 class TTimer {

@@ -40,8 +40,12 @@ TConfigureStore::TConfigureStore(TFileSystem& FileSystem, std::filesystem::path 
 std::optional<TUnreadableFile> TConfigureStore::Load(TConfigures& Settings) {
   Settings = TConfigures{};
   const std::filesystem::path path = FilePath();
-  if (!FFileSystem.FileExists(path)) return std::nullopt;
-  const TFileContents contents = ReadUnlessLocked(FFileSystem, path, FLockRetry);
+  const TPathStatus status = FFileSystem.Status(path);
+  if (status.Kind == TPathStatus::Missing) return std::nullopt;
+  // A file that cannot even be looked at is treated as a locked one.
+  const TFileContents contents = status.Kind == TPathStatus::Unreachable
+                                     ? TFileContents{false, {}, status.Error, true}
+                                     : ReadUnlessLocked(FFileSystem, path, FLockRetry);
   if (!contents.Ok && contents.Locked) {
     // Not damaged: kept where it is, never written over, read again at the next start.
     FLeftInPlace = true;

@@ -32,7 +32,7 @@ inline TUnreadableFile KeepFileAside(TFileSystem& FileSystem, const std::filesys
   for (int number = 1; number <= 1000; ++number) {
     std::filesystem::path candidate = Path;
     candidate += number == 1 ? Suffix : Suffix + "-" + std::to_string(number);
-    if (!FileSystem.FileExists(candidate)) {
+    if (FileSystem.Status(candidate).Kind == TPathStatus::Missing) {
       target = std::move(candidate);
       break;
     }

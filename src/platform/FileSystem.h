@@ -29,25 +29,50 @@ struct TFileContents {
   bool Locked = false;
 };
 
+// What is at a path. "Not there" and "cannot be looked at" are different answers: a data
+// folder on a network path that is down, or closed to us, holds files all the same, and
+// must not be written over as if it were empty.
+struct TPathStatus {
+  enum TKind { Missing, File, Folder, Unreachable };
+  TKind Kind = Missing;
+  std::u16string Error;  // Unreachable: the system's text, never empty
+};
+
+// The names of the regular files in a folder, or why it could not be listed.
+struct TFolderListing {
+  bool Ok = true;
+  std::vector<std::filesystem::path> Names;  // without the folder, in no particular order
+  std::u16string Error;                      // when !Ok: the system's text
+};
+
+// No document of this program comes near this size; a larger file (a damaged or sparse
+// one) is refused before anything is allocated for it.
+inline constexpr std::uint64_t MaxDocumentBytes = 256u << 20;
+inline constexpr std::u16string_view TooLargeText =
+    u"The file is larger than 256 MB: it is not a document of this program.";
+
 class TFileSystem {
 public:
   virtual ~TFileSystem() = default;
 
+  virtual TPathStatus Status(const std::filesystem::path& Path) = 0;
   // True when a regular file (not a folder) exists at Path.
-  virtual bool FileExists(const std::filesystem::path& Path) = 0;
+  bool FileExists(const std::filesystem::path& Path) { return Status(Path).Kind == TPathStatus::File; }
+  // At most MaxDocumentBytes; a larger file fails with TooLargeText.
   virtual TFileContents ReadWholeFile(const std::filesystem::path& Path) = 0;
   // Replaces the file at Path so that a crash, a full disk or any other failure leaves
   // either the old file or the new one, never a truncated one: the bytes go to a new
-  // temporary file in Path's folder, are flushed to the disk, and only then is that file
-  // moved over Path. On failure Path is untouched and the temporary file is removed.
+  // temporary file in Path's folder (named Path + "." + process id + "-" + number +
+  // ".tmp"), are flushed to the disk, and only then is that file moved over Path. On
+  // failure Path is untouched and the temporary file is removed.
   virtual TFileResult WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes) = 0;
   // Creates the folder and any missing parents; a folder that exists already is success.
   virtual TFileResult MakeDirectories(const std::filesystem::path& Path) = 0;
   // Renames a file within its folder. Never replaces: fails when To exists.
   virtual TFileResult RenameFile(const std::filesystem::path& From, const std::filesystem::path& To) = 0;
-  // The names (without the folder) of the regular files in Folder, in no particular
-  // order; none when the folder cannot be listed.
-  virtual std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& Folder) = 0;
+  // Removes a file; one that is not there is success.
+  virtual TFileResult RemoveFile(const std::filesystem::path& Path) = 0;
+  virtual TFolderListing ListFiles(const std::filesystem::path& Folder) = 0;
 };
 
 // The file system of the build (the one implementation linked in).

@@ -142,7 +142,7 @@ TEST_F(ConfigureFile, UnreadableFileGivesTheDefaultsIsReportedAndKeptAside) {
 class TFailingFileSystem final : public TFileSystem {
 public:
   explicit TFailingFileSystem(TFileSystem& real) : FReal(real) {}
-  bool FileExists(const fs::path& path) override { return FReal.FileExists(path); }
+  TPathStatus Status(const fs::path& path) override { return FReal.Status(path); }
   TFileContents ReadWholeFile(const fs::path& path) override {
     ++m_Reads;
     if (m_Locked) return {false, {}, u"The process cannot access the file because it is being used by another process.", true};
@@ -156,7 +156,8 @@ public:
   TFileResult RenameFile(const fs::path& from, const fs::path& to) override {
     return m_FailRenames ? TFileResult::Failure(u"Access is denied.") : FReal.RenameFile(from, to);
   }
-  std::vector<fs::path> ListFiles(const fs::path& folder) override { return FReal.ListFiles(folder); }
+  TFileResult RemoveFile(const fs::path& path) override { return FReal.RemoveFile(path); }
+  TFolderListing ListFiles(const fs::path& folder) override { return FReal.ListFiles(folder); }
 
   bool m_FailWrites = false;
   bool m_FailRenames = false;

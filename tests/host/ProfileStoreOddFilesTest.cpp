@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "MemoryFileSystem.h"
 #include "persistence/ProfileStore.h"
@@ -123,7 +124,9 @@ std::vector<TGUID> IDs(const THookProfileList& list) {
   return ids;
 }
 
-class OddDataFolder : public testing::TestWithParam<TOddFolder> {
+// A start and an exit on a file system in memory, as the program does them.
+template <typename TRow>
+class TStoreRunTest : public testing::TestWithParam<TRow> {
 protected:
   TProfileStore Store() {
     TProfileStore store(m_Files, Dir);
@@ -145,6 +148,8 @@ protected:
 
   TMemoryFileSystem m_Files;
 };
+
+using OddDataFolder = TStoreRunTest<TOddFolder>;
 
 TEST_P(OddDataFolder, KeepsEveryProfileAndTellsTheUserOnce) {
   const TOddFolder& folder = GetParam();
@@ -240,3 +245,142 @@ TEST(OddDataFolderSaves, AFailedWriteKeepsTheOldFileWritesTheRestAndSaysWhy) {
 }
 
 }  // namespace
+
+// A run in which something happens between start-up and exit: the folder comes back, the
+// user changes the list while a file stays locked. Whatever this run could not read is
+// still there after it, and the next start has every profile.
+struct TChangedRun {
+  const char* Name;
+  std::vector<std::pair<std::string, std::string>> Files;
+  std::vector<std::string> Locked;  // held by another program during the whole run
+  bool FolderAwayAtStart;           // the folder cannot be looked at until the user's change
+  std::function<void(THookProfileList&)> Change;
+  std::vector<TGUID> Indexed;     // Groups.xml after exit; empty: as it was
+  std::vector<TGUID> Pending;     // Groups.pending.xml after exit; empty: none
+  std::vector<TGUID> NextStart;   // the list of the next start, every file free
+};
+
+void AddProfileC(THookProfileList& list) { list.Insert(std::make_unique<THookProfile>()).m_ID = C; }
+
+const TChangedRun ChangedRuns[] = {
+    {"folder away at start and back at exit",
+     {{FileOf(A), Profile(A)}, {FileOf(B), Profile(B)}, {FileOf(D), Profile(D)}, {"Groups.xml", Index({A, B, D})}},
+     {}, true, AddProfileC, {A, B, C, D}, {}, {A, B, C, D}},
+    {"index locked, a profile made",
+     {{FileOf(A), Profile(A)}, {FileOf(D), Profile(D)}, {"Groups.xml", Index({A, D})}},
+     {"Groups.xml"}, false, AddProfileC, {}, {C, A, D}, {C, A, D}},
+    {"default file locked, the default profile edited",
+     {{FileOf(A), Profile(A)}, {FileOf(D), Profile(D)}, {"Groups.xml", Index({A, D})}},
+     {FileOf(D)}, false, [](THookProfileList& list) { list.Get(list.FCount - 1).m_Name = u"edited"; },
+     {A, D}, {}, {A, D}},
+    {"a profile deleted",
+     {{FileOf(A), Profile(A)}, {FileOf(B), Profile(B)}, {FileOf(D), Profile(D)}, {"Groups.xml", Index({A, B, D})}},
+     {}, false, [](THookProfileList& list) { list.Delete(0); }, {B, D}, {}, {B, D}},
+};
+
+void PrintTo(const TChangedRun& run, std::ostream* out) { *out << run.Name; }
+
+using ChangedRun = TStoreRunTest<TChangedRun>;
+
+TEST_P(ChangedRun, KeepsWhatItDidNotReadAndTheNextStartHasEveryProfile) {
+  const TChangedRun& run = GetParam();
+  for (const auto& [name, bytes] : run.Files) m_Files.Files[Dir / name] = bytes;
+  for (const std::string& name : run.Locked) m_Files.Locked[Dir / name] = -1;
+  const auto before = m_Files.Files;
+  {
+    if (run.FolderAwayAtStart) m_Files.Unreachable[Dir] = u"The network path was not found.";
+    TProfileStore store = Store();
+    THookProfileList list;
+    const TProfileLoadReport report = store.LoadAllProfiles(list);
+    store.EnsureDefaultProfile(list, u"Default");
+    if (run.FolderAwayAtStart) {
+      ASSERT_EQ(report.Unreadable.size(), 1u);
+      EXPECT_EQ(report.Unreadable[0].Path, Dir);
+      m_Files.Unreachable.clear();
+    }
+    run.Change(list);
+    store.MarkListChanged();
+    for (const auto& profile : list.FList) store.MarkChanged(profile->m_ID);
+    store.NoteSaveOutcome(TProfileStore::ExecuteSave(m_Files, store.TakePendingSave(list)));
+    EXPECT_TRUE(store.SaveAllProfiles(list).Failed.empty());
+  }
+  const auto index = [&](const char* name) {
+    return ReadGroups(LoadGroupsDocument(m_Files.Files.at(Dir / name)).Root()).value();
+  };
+  if (run.Indexed.empty()) {
+    EXPECT_EQ(m_Files.Files[Dir / "Groups.xml"], before.at(Dir / "Groups.xml"));
+  } else {
+    EXPECT_THAT(index("Groups.xml"), ElementsAreArray(run.Indexed));
+  }
+  if (run.Pending.empty()) {
+    EXPECT_FALSE(m_Files.Files.contains(Dir / "Groups.pending.xml"));
+  } else {
+    EXPECT_THAT(index("Groups.pending.xml"), ElementsAreArray(run.Pending));
+  }
+  for (const auto& [path, bytes] : before) {
+    if (path.filename() == "Groups.xml") continue;
+    EXPECT_TRUE(std::any_of(m_Files.Files.begin(), m_Files.Files.end(), [&](const auto& file) { return file.second == bytes; }))
+        << path << " is lost";
+  }
+
+  m_Files.Locked.clear();
+  EXPECT_THAT(RunOnce(), ElementsAreArray(run.NextStart));
+  EXPECT_FALSE(m_Files.Files.contains(Dir / "Groups.pending.xml")) << "merged into the index";
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, ChangedRun, testing::ValuesIn(ChangedRuns),
+                         [](const testing::TestParamInfo<TChangedRun>& info) {
+                           std::string name = info.param.Name;
+                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           return name;
+                         });
+
+TEST(OddDataFolderSaves, ADeletedProfilesFileIsKeptAsideAndLeftOversOfACrashAreRemoved) {
+  TMemoryFileSystem files;
+  for (const TGUID& id : {A, B, D}) files.Files[Dir / FileOf(id)] = Profile(id);
+  files.Files[Dir / "Groups.xml"] = Index({A, B, D});
+  files.Files[Dir / (FileOf(A) + ".4242-7.tmp")] = "half a document";
+  files.Files[Dir / "Groups.xml.12-1.tmp"] = "half an index";
+  files.Files[Dir / "notes.1-2.txt"] = "the user's";
+  files.Files[Dir / "backup.tmp"] = "the user's too";
+  TProfileStore store(files, Dir);
+  THookProfileList list;
+  store.LoadAllProfiles(list);
+  store.EnsureDefaultProfile(list, u"Default");
+  EXPECT_FALSE(files.Files.contains(Dir / (FileOf(A) + ".4242-7.tmp")));
+  EXPECT_FALSE(files.Files.contains(Dir / "Groups.xml.12-1.tmp"));
+  EXPECT_TRUE(files.Files.contains(Dir / "notes.1-2.txt"));
+  EXPECT_TRUE(files.Files.contains(Dir / "backup.tmp"));
+
+  list.Delete(0);
+  store.SaveAllProfiles(list);
+  EXPECT_FALSE(files.Files.contains(Dir / FileOf(A)));
+  EXPECT_EQ(files.Files.at(Dir / (FileOf(A) + ".deleted")), Profile(A));
+}
+
+TEST(OddDataFolderSaves, AWriteThatFailsIsTriedAgainWithTheNextSave) {
+  TMemoryFileSystem files;
+  TProfileStore store(files, Dir);
+  THookProfileList list;
+  store.LoadAllProfiles(list);
+  store.EnsureDefaultProfile(list, u"Default");
+  list.Insert(std::make_unique<THookProfile>()).m_ID = A;
+  files.Unreachable[Dir] = u"Access is denied.";
+  EXPECT_FALSE(store.CheckWritable().Ok);
+  store.MarkChanged(A);
+  store.MarkListChanged();
+  const TProfileSaveReport failed = TProfileStore::ExecuteSave(files, store.TakePendingSave(list));
+  EXPECT_THAT(failed.NotSaved, ElementsAreArray({A}));
+  store.NoteSaveOutcome(failed);
+
+  files.Unreachable.clear();
+  EXPECT_TRUE(store.CheckWritable().Ok);
+  EXPECT_TRUE(files.Files.empty()) << "the check leaves nothing behind";
+  // Another change, to another profile: the failed one goes with it.
+  store.MarkChanged(D);
+  const TProfileSaveReport saved = TProfileStore::ExecuteSave(files, store.TakePendingSave(list));
+  EXPECT_TRUE(saved.Failed.empty());
+  EXPECT_TRUE(files.Files.contains(Dir / FileOf(A)));
+  EXPECT_TRUE(files.Files.contains(Dir / FileOf(D)));
+  EXPECT_THAT(ReadGroups(LoadGroupsDocument(files.Files.at(Dir / "Groups.xml")).Root()).value(), ElementsAreArray({A, D}));
+}

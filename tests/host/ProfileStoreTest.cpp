@@ -250,14 +250,15 @@ TEST_F(ProfileStoreTest, UnreadableIndexIsKeptAsideAndTheListRebuiltFromTheFiles
 class TNoRenameFileSystem final : public TFileSystem {
 public:
   explicit TNoRenameFileSystem(TFileSystem& real) : FReal(real) {}
-  bool FileExists(const fs::path& path) override { return FReal.FileExists(path); }
+  TPathStatus Status(const fs::path& path) override { return FReal.Status(path); }
   TFileContents ReadWholeFile(const fs::path& path) override { return FReal.ReadWholeFile(path); }
   TFileResult WriteFileAtomically(const fs::path& path, std::string_view bytes) override {
     return FReal.WriteFileAtomically(path, bytes);
   }
   TFileResult MakeDirectories(const fs::path& path) override { return FReal.MakeDirectories(path); }
   TFileResult RenameFile(const fs::path&, const fs::path&) override { return TFileResult::Failure(u"Access is denied."); }
-  std::vector<fs::path> ListFiles(const fs::path& folder) override { return FReal.ListFiles(folder); }
+  TFileResult RemoveFile(const fs::path& path) override { return FReal.RemoveFile(path); }
+  TFolderListing ListFiles(const fs::path& folder) override { return FReal.ListFiles(folder); }
 
 private:
   TFileSystem& FReal;
@@ -291,8 +292,12 @@ TEST_F(ProfileStoreTest, UnreadableFilesThatCannotBeMovedAreNeverWrittenOver) {
     THookProfileList list;
     Start(store, list);
     const TProfileSaveReport saved = store.SaveAllProfiles(list);
-    EXPECT_THAT(saved.Unwritten, ElementsAre(m_Dir / FileName(DefaultProfileID), m_Dir / "Groups.xml"));
+    EXPECT_THAT(saved.Unwritten, ElementsAre(m_Dir / FileName(DefaultProfileID)));
     EXPECT_EQ(Read("Groups.xml"), "not an index");
+    // The new list waits beside it for the next start.
+    EXPECT_TRUE(saved.IndexBeside);
+    EXPECT_THAT(ReadGroups(LoadGroupsDocument(Read("Groups.pending.xml")).Root()).value(),
+                ElementsAre(ProfileB, ProfileA, DefaultProfileID));
   }
 }
 

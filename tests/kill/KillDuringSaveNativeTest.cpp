@@ -32,7 +32,8 @@ protected:
     m_Dir = base / ("tapwell-kill-" + std::to_string(::getpid()));
     fs::remove_all(m_Dir);
     fs::create_directories(m_Dir);
-    ASSERT_TRUE(SaveGeneration(TProfileStore(*m_Files, m_Dir), 0));
+    TProfileStore store(*m_Files, m_Dir);
+    ASSERT_TRUE(SaveGeneration(store, 0));
   }
   void TearDown() override {
     std::error_code ignored;

@@ -43,7 +43,8 @@ protected:
     fs::remove_all(m_Dir);
     fs::create_directories(m_Dir);
     const DWORD start = GetTickCount();
-    ASSERT_TRUE(SaveGeneration(TProfileStore(*m_Files, m_Dir), 0));
+    TProfileStore store(*m_Files, m_Dir);
+    ASSERT_TRUE(SaveGeneration(store, 0));
     m_SaveMilliseconds = GetTickCount() - start + 1;
   }
   void TearDown() override {

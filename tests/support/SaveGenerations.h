@@ -34,7 +34,7 @@ inline long GenerationOf(const THookProfile& profile) {
 }
 
 // Saves generation `generation` of every profile and the index.
-inline bool SaveGeneration(const TProfileStore& store, long generation) {
+inline bool SaveGeneration(TProfileStore& store, long generation) {
   THookProfileList list;
   for (int i = 0; i < SavedProfileCount; ++i) list.Append(GenerationProfile(i, generation));
   return store.SaveAllProfiles(list).Failed.empty();

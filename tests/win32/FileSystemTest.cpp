@@ -138,10 +138,30 @@ TEST_F(FileSystemTest, FileHeldByAnotherProgramReadsAsLockedAndFoldersList) {
   EXPECT_TRUE(m_FileSystem->ReadWholeFile(m_Dir / "held.xml").Ok);
 
   std::vector<std::string> names;
-  for (const fs::path& name : m_FileSystem->ListFiles(m_Dir)) names.push_back(name.string());
+  for (const fs::path& name : m_FileSystem->ListFiles(m_Dir).Names) names.push_back(name.string());
   std::sort(names.begin(), names.end());
   EXPECT_THAT(names, testing::ElementsAre("free.xml", "held.xml"));
-  EXPECT_TRUE(m_FileSystem->ListFiles(m_Dir / "none").empty());
+  // A folder that is not there cannot be listed, and says why.
+  const TFolderListing none = m_FileSystem->ListFiles(m_Dir / "none");
+  EXPECT_FALSE(none.Ok);
+  EXPECT_FALSE(none.Error.empty());
+}
+
+// "Not there" is told apart from "cannot be looked at", for files and folders alike.
+TEST_F(FileSystemTest, StatusTellsMissingFromUnreachableAndRemoveFileKeepsNothing) {
+  ASSERT_TRUE(m_FileSystem->WriteFileAtomically(m_Dir / "a.xml", "a").Ok);
+  EXPECT_EQ(m_FileSystem->Status(m_Dir / "a.xml").Kind, TPathStatus::File);
+  EXPECT_EQ(m_FileSystem->Status(m_Dir).Kind, TPathStatus::Folder);
+  EXPECT_EQ(m_FileSystem->Status(m_Dir / "none").Kind, TPathStatus::Missing);
+  EXPECT_EQ(m_FileSystem->Status(m_Dir / "none" / "a.xml").Kind, TPathStatus::Missing);
+  // A share on a server that does not answer.
+  const TPathStatus away = m_FileSystem->Status(L"\\\\tapwell-no-such-server\\share\\a.xml");
+  EXPECT_NE(away.Kind, TPathStatus::File);
+  EXPECT_NE(away.Kind, TPathStatus::Folder);
+
+  EXPECT_TRUE(m_FileSystem->RemoveFile(m_Dir / "a.xml").Ok);
+  EXPECT_EQ(m_FileSystem->Status(m_Dir / "a.xml").Kind, TPathStatus::Missing);
+  EXPECT_TRUE(m_FileSystem->RemoveFile(m_Dir / "a.xml").Ok) << "a file that is not there is removed already";
 }
 
 }  // namespace

@@ -58,9 +58,14 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 class TNativeFileSystem final : public TFileSystem {
 public:
-  bool FileExists(const std::filesystem::path& Path) override {
+  TPathStatus Status(const std::filesystem::path& Path) override {
     struct stat status {};
-    return ::stat(Path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (::stat(Path.c_str(), &status) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return {};
+      return {TPathStatus::Unreachable, SystemText(errno)};
+    }
+    if (S_ISDIR(status.st_mode)) return {TPathStatus::Folder, {}};
+    return {TPathStatus::File, {}};
   }
 
   TFileContents ReadWholeFile(const std::filesystem::path& Path) override {
@@ -71,9 +76,11 @@ public:
     // read to its end all the same.
     struct stat status {};
     const std::size_t expected = ::fstat(file.Get(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    if (expected > MaxDocumentBytes) return {false, {}, std::u16string(TooLargeText), false};
     contents.Bytes.resize(expected + 1);
     std::size_t done = 0;
     for (;;) {
+      if (done > MaxDocumentBytes) return {false, {}, std::u16string(TooLargeText), false};
       if (done == contents.Bytes.size()) contents.Bytes.resize(2 * done + 65536);
       const ssize_t got = ::read(file.Get(), contents.Bytes.data() + done, contents.Bytes.size() - done);
       if (got == 0) break;
@@ -129,13 +136,20 @@ public:
     return TFileResult::Success();
   }
 
-  std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& Folder) override {
-    std::vector<std::filesystem::path> names;
+  TFileResult RemoveFile(const std::filesystem::path& Path) override {
+    if (::unlink(Path.c_str()) != 0 && errno != ENOENT) return LastError();
+    return TFileResult::Success();
+  }
+
+  TFolderListing ListFiles(const std::filesystem::path& Folder) override {
+    TFolderListing listing;
     std::error_code error;
     for (std::filesystem::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
-      if (it->is_regular_file(error)) names.push_back(it->path().filename());
+      std::error_code kind;
+      if (it->is_regular_file(kind)) listing.Names.push_back(it->path().filename());
     }
-    return names;
+    if (error) listing = {false, {}, Utf8ToUtf16(error.message())};
+    return listing;
   }
 
 private:

@@ -28,6 +28,8 @@ std::u16string SystemText(DWORD code) {
   return text;
 }
 
+bool IsNotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
 TFileResult LastError() { return TFileResult::Failure(SystemText(GetLastError())); }
 
 TFileContents ReadFailure(DWORD error) {
@@ -68,9 +70,14 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 class TWin32FileSystem final : public TFileSystem {
 public:
-  bool FileExists(const std::filesystem::path& Path) override {
+  TPathStatus Status(const std::filesystem::path& Path) override {
     const DWORD attributes = GetFileAttributesW(Path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = GetLastError();
+      if (IsNotFound(error)) return {};
+      return {TPathStatus::Unreachable, SystemText(error)};
+    }
+    return {(attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TPathStatus::Folder : TPathStatus::File, {}};
   }
 
   TFileContents ReadWholeFile(const std::filesystem::path& Path) override {
@@ -79,6 +86,9 @@ public:
     if (!file.Valid()) return ReadFailure(GetLastError());
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size)) return ReadFailure(GetLastError());
+    if (static_cast<std::uint64_t>(size.QuadPart) > MaxDocumentBytes) {
+      return {false, {}, std::u16string(TooLargeText), false};
+    }
     TFileContents contents;
     contents.Bytes.resize(static_cast<std::size_t>(size.QuadPart));
     std::size_t done = 0;
@@ -142,17 +152,27 @@ public:
     return TFileResult::Success();
   }
 
-  std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& Folder) override {
-    std::vector<std::filesystem::path> names;
+  TFileResult RemoveFile(const std::filesystem::path& Path) override {
+    if (!DeleteFileW(Path.c_str()) && !IsNotFound(GetLastError())) return LastError();
+    return TFileResult::Success();
+  }
+
+  TFolderListing ListFiles(const std::filesystem::path& Folder) override {
+    TFolderListing listing;
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileExW((Folder / L"*").c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // An empty folder has no entry to find; it lists as empty.
+      if (error != ERROR_FILE_NOT_FOUND) listing = {false, {}, SystemText(error)};
+      return listing;
+    }
     do {
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(found.cFileName);
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) listing.Names.emplace_back(found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    return names;
+    return listing;
   }
 };
 
