@@ -250,7 +250,7 @@ TEST_F(ImageIcons, TheProfileStoreGivesIconsThroughTheSet) {
   const TImageResources images(PictureFolder(), Capture());
   const std::u16string folder = MakeTempFolder();
   const std::unique_ptr<TFileSystem> fileSystem = CreateFileSystem();
-  const TProfileStore store(*fileSystem, std::filesystem::path(ToWide(folder)), images.IconSetter());
+  TProfileStore store(*fileSystem, std::filesystem::path(ToWide(folder)), images.IconSetter());
 
   THookProfileList list;
   store.EnsureDefaultProfile(list, u"Default Profile");
