@@ -141,7 +141,9 @@ private:
             .Settings = FSettings,
             .UninstallHooks = [] {},
             .MessageBox = [](std::u16string_view, uint32_t) { return IDOK; },
-            .Open = [](const std::u16string&) {}};
+            .Open = [](const std::u16string&) {},
+            .ProfileChanged = [](const THookProfile*) {},
+            .SettingsChanged = [] {}};
   }
 
   std::filesystem::path FFolder;

@@ -185,6 +185,9 @@ TProfileLoadReport TProfileStore::LoadAllProfiles(THookProfileList& List) {
       LoadListedProfile(List, DefaultProfileID, ProfileFilePath(DefaultProfileID), report);
     }
   } else {
+    // No index was read: one that turns up later (a folder that was being restored or
+    // synchronised) lists profiles this run never saw.
+    FFolderUnread = true;
     RebuildFromFolder(List, report);
   }
   for (const auto& profile : List.FList) FKnown.push_back(profile->m_ID);
@@ -361,7 +364,16 @@ TFileResult TProfileStore::CheckWritable() const {
 }
 
 void TProfileStore::MarkChanged(const TGUID& ID) {
+  if (!WasEdited(ID)) FEdited.push_back(ID);
+  Mark(ID);
+}
+
+void TProfileStore::Mark(const TGUID& ID) {
   if (std::find(FMarked.begin(), FMarked.end(), ID) == FMarked.end()) FMarked.push_back(ID);
+}
+
+bool TProfileStore::WasEdited(const TGUID& ID) const {
+  return std::find(FEdited.begin(), FEdited.end(), ID) != FEdited.end();
 }
 
 void TProfileStore::MarkListChanged() { FListMarked = true; }
@@ -535,7 +547,7 @@ void TProfileStore::NoteSaveOutcome(const TProfileSaveReport& Report) {
   // Tried again with the next save; a file left alone stays alone.
   for (const TGUID& id : Report.NotSaved) {
     const std::filesystem::path path = ProfileFilePath(id);
-    if (std::find(Report.Unwritten.begin(), Report.Unwritten.end(), path) == Report.Unwritten.end()) MarkChanged(id);
+    if (std::find(Report.Unwritten.begin(), Report.Unwritten.end(), path) == Report.Unwritten.end()) Mark(id);
   }
   if (Report.IndexFailed) FListMarked = true;
   for (const TGUID& id : Report.Written) {
@@ -545,7 +557,7 @@ void TProfileStore::NoteSaveOutcome(const TProfileSaveReport& Report) {
 }
 
 TProfileSaveReport TProfileStore::SaveAllProfiles(const THookProfileList& List) {
-  for (const auto& profile : List.FList) MarkChanged(profile->m_ID);
+  for (const auto& profile : List.FList) Mark(profile->m_ID);
   MarkListChanged();
   TProfileSaveReport report = ExecuteSave(FFileSystem, TakePendingSave(List));
   NoteSaveOutcome(report);

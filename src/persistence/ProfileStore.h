@@ -169,6 +169,9 @@ public:
   // changed and is to be saved.
   void MarkChanged(const TGUID& ID);
   void MarkListChanged();
+  // Whether the user changed the profile during this run (MarkChanged): what a recovery
+  // copy must hold when it could not be saved.
+  bool WasEdited(const TGUID& ID) const;
   // The save job for everything marked since the last call: each marked profile's
   // document, the index when the list changed, and the files of deleted profiles to keep
   // aside. Main thread; reads the list, touches no file.
@@ -205,6 +208,7 @@ private:
 
   std::unique_ptr<THookProfile> NewDefaultProfile(const std::u16string& Name) const;
   void RemoveLeftoverTemporaryFiles();
+  void Mark(const TGUID& ID);
   // The identifiers of a usable index, merged with one left beside it by an earlier run;
   // nothing when the list is to be rebuilt.
   std::optional<std::vector<TGUID>> ReadIndex(TProfileLoadReport& Report);
@@ -232,8 +236,8 @@ private:
   // The index in place was not read (locked, or unreadable and not movable): the new one
   // goes beside it.
   bool FIndexLeftInPlace = false;
-  // The folder was missing or could not be read at start: whatever turns up in it later
-  // was never read, so saves keep it.
+  // The folder, or its index, was missing or could not be read at start: whatever turns
+  // up in it later was never read, so saves keep it.
   bool FFolderUnread = false;
   // The default profile is a fresh one: its file is made, never replaced.
   bool FDefaultFresh = false;
@@ -241,6 +245,7 @@ private:
   // the list has its file kept aside.
   std::vector<TGUID> FKnown;
   std::vector<TGUID> FDeleted;  // known profiles deleted this run
-  std::vector<TGUID> FMarked;   // changed since the last save job
+  std::vector<TGUID> FMarked;   // to be saved with the next job
+  std::vector<TGUID> FEdited;   // changed by the user during this run
   bool FListMarked = false;
 };

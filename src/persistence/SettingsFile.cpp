@@ -80,3 +80,8 @@ TConfigureSaveResult TConfigureStore::Save(const TConfigures& Settings) const {
   TFileResult saved = FFileSystem.WriteFileAtomically(FilePath(), WriteConfigures(Settings).SaveToBytes());
   return {saved.Ok, std::move(saved.Error)};
 }
+
+std::optional<std::string> TConfigureStore::BytesToSave(const TConfigures& Settings) const {
+  if (FLeftInPlace) return std::nullopt;
+  return WriteConfigures(Settings).SaveToBytes();
+}

@@ -81,6 +81,9 @@ public:
   std::optional<TUnreadableFile> Load(TConfigures& Settings);
   // Replaces the file atomically with Settings, creating the data folder when needed.
   TConfigureSaveResult Save(const TConfigures& Settings) const;
+  // The file's new content, for a background save; nothing when the file is never
+  // written over (see Load).
+  std::optional<std::string> BytesToSave(const TConfigures& Settings) const;
   // How long a locked file is tried before it is left alone (and the defaults used).
   void SetLockRetry(const TLockRetry& Retry) { FLockRetry = Retry; }
 

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <array>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "resources/ItemTexts.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
+#include "persistence/BackgroundWriter.h"
 #include "persistence/ProfileStore.h"
+#include "persistence/RecoveryCopy.h"
 #include "platform/FileSystem.h"
 #include "engine/win32/Win32InputEngine.h"
 #include "platform/win32/Win32Platform.h"
@@ -25,10 +28,12 @@
 #include "resources/Language.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "persistence/SettingsFile.h"
+#include "persistence/XMLProfile.h"
 #include "ui/Main.h"
 #include "forms/MessageBox.h"
 #include "forms/Form.h"
 #include "forms/FormStyle.h"
+#include "forms/UiThread.h"
 #include "ui/StyleTable.h"
 
 namespace {
@@ -51,6 +56,15 @@ private:
   void LoadPictures();
   void StartModel();
   void LoadProfiles();
+  // The background writer, and whether the data folder takes files at all.
+  void StartSaving();
+  // Hands what changed to the background writer.
+  void SaveSoon();
+  // A background save has run (main thread).
+  void SaveDone(const TProfileSaveReport& Report);
+  // The documents of what could not be saved at exit, under the recovery folder; the
+  // text that tells the user where, or why not.
+  std::u16string KeepRecoveryCopy(const TProfileSaveReport& Report, bool SettingsFailed);
   // The main window, with everything it works with.
   void CreateMainWindow();
   // Hooks off first, then the configuration, then the profiles; runs once, at the end of
@@ -68,6 +82,9 @@ private:
   std::unique_ptr<TDrawingTools> m_DrawingTools;
   THookProfileList m_Profiles;
   std::unique_ptr<TProfileStore> m_Store;
+  std::unique_ptr<TBackgroundWriter> m_Writer;
+  bool m_SettingsChanged = false;     // not yet handed to the writer
+  std::u16string m_StartTrouble;      // why the data folder takes no files
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   TWin32InputEngine m_Engine{m_Platform, m_Resolver};
   std::unique_ptr<TfrmMain> m_MainWindow;
@@ -150,6 +167,82 @@ void TApplication::LoadProfiles() {
   const TProfileLoadReport report = m_Store->LoadAllProfiles(m_Profiles);
   m_Store->EnsureDefaultProfile(m_Profiles, LookupText(u"Default Profile"));
   ReportUnreadableFiles(report.Unreadable);
+  if (!RecoveryDir().empty()) {
+    for (const std::filesystem::path& folder :
+         TakeUnreportedRecoveries(*m_FileSystem, std::filesystem::path(ToWide(RecoveryDir())))) {
+      AppMessageBox(LookupText(u"SAVE_RECOVERED") + u"\n" + folder.u16string(), MB_OK | MB_ICONWARNING);
+    }
+  }
+  StartSaving();
+}
+
+// What the user reads about failed writes: each file with the system's reason.
+std::u16string FailureLines(const std::vector<TFileFailure>& Failures) {
+  std::u16string text;
+  for (const TFileFailure& failure : Failures) text += failure.Path.u16string() + u"\n" + failure.Error + u"\n";
+  return text;
+}
+
+void TApplication::StartSaving() {
+  m_Writer = std::make_unique<TBackgroundWriter>(
+      [this](const TSaveJob& Job) { return TProfileStore::ExecuteSave(*m_FileSystem, Job); },
+      [this](TProfileSaveReport Report) {
+        RunOnUiThread([this, Report = std::move(Report)] { SaveDone(Report); });
+      });
+  if (TFileResult check = m_Store->CheckWritable(); !check.Ok) {
+    m_StartTrouble = DataDir() + u"\n" + check.Error + u"\n" + LookupText(u"SAVE_TROUBLE_RETRY");
+  }
+}
+
+void TApplication::SaveSoon() {
+  if (!m_Writer) return;
+  TSaveJob job = m_Store->TakePendingSave(m_Profiles);
+  if (m_SettingsChanged) {
+    m_SettingsChanged = false;
+    if (std::optional<std::string> bytes = m_Configuration->BytesToSave(m_Settings)) {
+      TSaveStep step;
+      step.Path = m_Configuration->FilePath();
+      step.Bytes = std::move(*bytes);
+      job.push_back(std::move(step));
+    }
+  }
+  m_Writer->Submit(std::move(job));
+}
+
+void TApplication::SaveDone(const TProfileSaveReport& Report) {
+  if (m_ShutDown) return;
+  m_Store->NoteSaveOutcome(Report);
+  for (const TFileFailure& failure : Report.Failed) {
+    if (failure.Path == m_Configuration->FilePath()) m_SettingsChanged = true;  // tried again with the next change
+  }
+  const std::u16string trouble =
+      Report.Failed.empty() ? std::u16string()
+                            : Report.Failed.front().Path.parent_path().u16string() + u"\n" + FailureLines(Report.Failed) +
+                                  LookupText(u"SAVE_TROUBLE_RETRY");
+  m_MainWindow->SaveTrouble(trouble);
+}
+
+std::u16string TApplication::KeepRecoveryCopy(const TProfileSaveReport& Report, bool SettingsFailed) {
+  std::vector<TRecoveryFile> files;
+  for (const TGUID& id : Report.NotSaved) {
+    if (!m_Store->WasEdited(id)) continue;  // nothing of the user's is missing from its file
+    for (const auto& profile : m_Profiles.FList) {
+      if (profile->m_ID == id) files.push_back({m_Store->ProfileFilePath(id).filename(), WriteProfile(*profile)});
+    }
+  }
+  if (SettingsFailed) {
+    if (std::optional<std::string> bytes = m_Configuration->BytesToSave(m_Settings)) {
+      files.push_back({m_Configuration->FilePath().filename(), std::move(*bytes)});
+    }
+  }
+  if (files.empty() || RecoveryDir().empty()) return {};
+  char stamp[32] = {};
+  const std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  const TRecoveryResult kept =
+      WriteRecoveryCopy(*m_FileSystem, std::filesystem::path(ToWide(RecoveryDir())), stamp, files);
+  if (!kept.Ok) return kept.Error;
+  return LookupText(u"SAVE_RECOVERY") + u"\n" + kept.Folder.u16string();
 }
 
 void TApplication::Shutdown() {
@@ -157,20 +250,34 @@ void TApplication::Shutdown() {
   m_ShutDown = true;
   m_Engine.UninstallHooks();
   m_Engine.OnHotkeysChanged = nullptr;
-  std::u16string failures;
+  // What the writer still holds goes first; then everything once more, here, so that the
+  // user hears of whatever is not on disk.
+  if (m_Writer) m_Writer->Flush();
+  m_Writer.reset();
+  std::vector<TFileFailure> failed;
+  bool settingsFailed = false;
   if (m_Configuration) {
     const TConfigureSaveResult saved = m_Configuration->Save(m_Settings);
     if (!saved.Written && !saved.Error.empty()) {
-      failures += m_Configuration->FilePath().u16string() + u"\n" + saved.Error + u"\n";
+      failed.push_back({m_Configuration->FilePath(), saved.Error});
+      settingsFailed = true;
     }
   }
-  if (m_Store) {
-    for (const TFileFailure& failure : m_Store->SaveAllProfiles(m_Profiles).Failed) {
-      failures += failure.Path.u16string() + u"\n" + failure.Error + u"\n";
+  TProfileSaveReport report;
+  if (m_Store) report = m_Store->SaveAllProfiles(m_Profiles);
+  failed.insert(failed.end(), report.Failed.begin(), report.Failed.end());
+  std::u16string text;
+  if (!failed.empty()) text += LookupText(u"SAVE_FAILED") + u"\n" + FailureLines(failed);
+  if (!report.Unwritten.empty()) {
+    text += (text.empty() ? u"" : u"\n") + LookupText(u"SAVE_LEFT_ALONE") + u"\n";
+    for (const std::filesystem::path& path : report.Unwritten) text += path.u16string() + u"\n";
+  }
+  if (m_Store && (!report.NotSaved.empty() || settingsFailed)) {
+    if (std::u16string recovery = KeepRecoveryCopy(report, settingsFailed); !recovery.empty()) {
+      text += u"\n" + recovery;
     }
   }
-  // The old files are intact; the user should know the latest changes are not in them.
-  if (!failures.empty()) AppMessageBox(failures, MB_OK | MB_ICONERROR);
+  if (!text.empty()) AppMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
 void TApplication::CreateMainWindow() {
@@ -184,7 +291,22 @@ void TApplication::CreateMainWindow() {
       .MessageBox = AppMessageBox,
       .Open = [this](const std::u16string& target) {
         ShellExecuteW(m_MainWindow->Handle(), L"open", ToWide(target).c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
-      }});
+      },
+      .ProfileChanged =
+          [this](const THookProfile* Profile) {
+            if (Profile != nullptr) {
+              m_Store->MarkChanged(Profile->m_ID);
+            } else {
+              m_Store->MarkListChanged();
+            }
+            SaveSoon();
+          },
+      .SettingsChanged =
+          [this] {
+            m_SettingsChanged = true;
+            SaveSoon();
+          }});
+  if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);
   m_MainWindow->OnEndSession = [this] { Shutdown(); };
   m_MainWindow->HotkeysChanged(m_Engine.HotkeysActive());
   m_Engine.OnHotkeysChanged = [this](bool active) { m_MainWindow->HotkeysChanged(active); };

@@ -82,6 +82,8 @@ void TfrmMain::FormCreate() {
   btnDisableAll.SetHint(Text(u"Disable all hint"));
   btnEnableAll.SetUnderlined(true);
   btnDisableAll.SetUnderlined(true);
+  lblSaveTrouble.SetText(u"\u26A0 " + Text(u"SAVE_TROUBLE"));
+  lblSaveTrouble.SetVisible(false);
 
   const TImageResources& images = Images();
   btnNewProfile.SetImage(&images.Image(TImage::NewProfile));
@@ -155,7 +157,10 @@ void TfrmMain::FormCreate() {
 
   TrayIcon.OnClick = [this] { Restore(); };
   TrayIcon.OnDblClick = [this] { Restore(); };
-  TrayIcon.OnBalloonClick = [this] { FServices.Settings.BalloonHintCount = 10; };
+  TrayIcon.OnBalloonClick = [this] {
+    FServices.Settings.BalloonHintCount = 10;
+    SettingsChanged();
+  };
   TrayIcon.PopupMenu = &mnuTray;
 
   ChooseExportFile = [this] { return SaveFileDialog(Handle(), ProfileFilter, u"xml"); };
@@ -344,7 +349,8 @@ void TfrmMain::NewProfile() {
   profile->m_Name = editor.edName.Text().empty() ? FileDisplayName(first) : editor.edName.Text();
   profile->RebuildFileNames();
   Images().SetProfileIcon(*profile);
-  FServices.Profiles.Insert(std::move(profile));
+  ProfileChanged(FServices.Profiles.Insert(std::move(profile)));
+  ListChanged();
   lvwProfiles.SetItemCount(FServices.Profiles.FCount);
   lvwProfiles.SelectItem(0);
   lvwProfiles.Invalidate();
@@ -361,6 +367,7 @@ void TfrmMain::EditProfile() {
   FProfile->m_Applications = editor.lstApplications.Items();
   FProfile->RebuildFileNames();
   if (FProfile->GetSubString() != oldFirst) Images().SetProfileIcon(*FProfile);
+  ProfileChanged(*FProfile);
   lvwProfiles.RedrawItem(FProfile->m_Index);
 }
 
@@ -370,6 +377,7 @@ void TfrmMain::DeleteProfile() {
   const int index = FProfile->m_Index;
   FProfile = nullptr;
   FServices.Profiles.Delete(index);
+  ListChanged();
   lvwProfiles.DeleteItem(index);  // selects the row that took its place, or the one above
 }
 
@@ -399,6 +407,8 @@ void TfrmMain::ImportProfiles() {
       FServices.MessageBox(Text(u"HINT_ERROR_FILE") + u"\r\n" + file, MB_OK | MB_ICONERROR);
     } else if (result.Profile != nullptr) {
       last = result.Profile;
+      ProfileChanged(*result.Profile);
+      ListChanged();
     }
   }
   if (last == nullptr) return;
@@ -441,14 +451,18 @@ void TfrmMain::OpenItemEditor(const std::function<void(TfrmItem&)>& Load) {
 
 void TfrmMain::OnItemEditEnd(bool IsOk) {
   Show();
+  SettingsChanged();  // the recording options live there
+  if (IsOk && FProfile != nullptr) ProfileChanged(*FProfile);
   if (IsOk && SelectedItem() != nullptr) lvwItems.RedrawItem(FItem->m_Index);
 }
 
 void TfrmMain::OnNewItemEditEnd(bool IsOk, std::unique_ptr<THookItem> Item) {
   Show();
+  SettingsChanged();  // the recording options live there
   if (!IsOk || FProfile == nullptr) return;  // the item goes with the editor's unique_ptr
   THookItem& added = *Item;
   FProfile->m_Items.Add(std::move(Item));
+  ProfileChanged(*FProfile);
   lvwItems.SetItemCount(FProfile->m_Items.FCount);
   lvwItems.SelectItem(FProfile->m_Items.FCount - 1);
   FItem = &added;
@@ -459,13 +473,16 @@ void TfrmMain::ChangeHotkey() {
   if (item == nullptr || FProfile == nullptr) return;
   TfrmHotKey dialog(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
   dialog.InitForm(FProfile->m_Items, *item);
-  if (dialog.ShowModal() == TModalResult::OK) lvwItems.RedrawItem(item->m_Index);
+  if (dialog.ShowModal() != TModalResult::OK) return;
+  ProfileChanged(*FProfile);
+  lvwItems.RedrawItem(item->m_Index);
 }
 
 void TfrmMain::EnableItem() {
   THookItem* item = SelectedItem();
   if (item == nullptr) return;
   item->m_Enabled = !item->m_Enabled;
+  if (FProfile != nullptr) ProfileChanged(*FProfile);
   lvwItems.RedrawItem(item->m_Index);
 }
 
@@ -477,6 +494,7 @@ void TfrmMain::SendMode() {
   dialog.SetMode(item->m_Mode);
   dialog.ShowModal();
   item->m_Mode = dialog.GetMode();  // whatever closed it
+  if (FProfile != nullptr) ProfileChanged(*FProfile);
 }
 
 void TfrmMain::DeleteItem() {
@@ -486,12 +504,14 @@ void TfrmMain::DeleteItem() {
   const int index = item->m_Index;
   FItem = nullptr;
   FProfile->m_Items.Delete(index);
+  ProfileChanged(*FProfile);
   lvwItems.DeleteItem(index);  // selects a neighbour, which sets FItem again
 }
 
 void TfrmMain::SetAllEnabled(bool Enabled) {
   if (FProfile == nullptr) return;
   for (auto& item : FProfile->m_Items.FList) item->m_Enabled = Enabled;
+  ProfileChanged(*FProfile);
   lvwItems.Invalidate();
 }
 
@@ -514,6 +534,7 @@ void TfrmMain::MoreClick() {
 void TfrmMain::ShowOptions() {
   TfrmOptions options(Handle(), FServices.Settings);
   options.ShowModal();
+  SettingsChanged();
 }
 
 void TfrmMain::ShowAbout() {
@@ -525,6 +546,7 @@ void TfrmMain::ShowAbout() {
 void TfrmMain::ChooseStyle(std::size_t Index) {
   FServices.Settings.SystemStyle = FStyleNames[Index];
   TrySetStyle(FServices.Settings.SystemStyle);
+  SettingsChanged();
   ChooseRowPainting();
   tmrRestoreSize.SetInterval(500);
   tmrRestoreSize.SetEnabled(true);
@@ -560,12 +582,23 @@ void TfrmMain::ToTray() {
   if (FServices.Settings.BalloonHintCount < 10) {
     TrayIcon.ShowBalloon(ProductTitle, Text(u"BalloonHint"), 1000);
     ++FServices.Settings.BalloonHintCount;
+    SettingsChanged();
   }
   Hide();
 }
 
 void TfrmMain::HotkeysChanged(bool Active) {
   TrayIcon.SetHint(std::u16string(ProductTitle) + u"\n" + Text(Active ? u"Hotkeys active" : u"Hotkeys inactive"));
+}
+
+void TfrmMain::SaveTrouble(const std::u16string& Details) {
+  const bool started = !Details.empty() && !lblSaveTrouble.Visible();
+  lblSaveTrouble.SetVisible(!Details.empty());
+  lblSaveTrouble.SetHint(Details);
+  if (!started) return;
+  // Told at once, without a box that would wait for the user.
+  TrayIcon.SetVisible(true);
+  TrayIcon.ShowBalloon(Text(u"SAVE_TROUBLE"), Details, 10000);
 }
 
 void TfrmMain::Minimize() {
@@ -580,6 +613,20 @@ void TfrmMain::Restore() {
   TrayIcon.SetVisible(false);
   ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(Handle());
+}
+
+// ---- saving ----
+
+void TfrmMain::ProfileChanged(const THookProfile& Profile) const {
+  if (FServices.ProfileChanged) FServices.ProfileChanged(&Profile);
+}
+
+void TfrmMain::ListChanged() const {
+  if (FServices.ProfileChanged) FServices.ProfileChanged(nullptr);
+}
+
+void TfrmMain::SettingsChanged() const {
+  if (FServices.SettingsChanged) FServices.SettingsChanged();
 }
 
 // ---- input ----

@@ -45,6 +45,10 @@ struct TMainServices {
   std::function<int(std::u16string_view Text, uint32_t Flags)> MessageBox;
   // Opens a document or address in its program (help pages, home page).
   std::function<void(const std::u16string& Target)> Open;
+  // A profile's document changed; null: the list itself (a profile made, deleted, moved).
+  // Saved within moments, off this thread.
+  std::function<void(const THookProfile* Profile)> ProfileChanged;
+  std::function<void()> SettingsChanged;
 };
 
 class TfrmMain : public TForm {
@@ -66,6 +70,9 @@ public:
   void Restore();
   // The tip over the notification-area icon says whether the hotkeys fire.
   void HotkeysChanged(bool Active);
+  // Changes cannot be saved (Details: the folder and the system's reason): a mark under
+  // the profiles, and a balloon when the trouble starts. Empty Details: saving works.
+  void SaveTrouble(const std::u16string& Details);
   // The registered message a second instance posts to bring this window back.
   static UINT ShowYourselfMessage();
   // The session is ending: everything must be written now.
@@ -83,6 +90,8 @@ public:
   TGraphicsSpeedButton btnNewItem{*this, {.Bounds = {316, 438, 32, 28}}};
   TButton btnEnableAll{*this, {.Bounds = {560, 441, 92, 22}}};
   TButton btnDisableAll{*this, {.Bounds = {658, 441, 92, 22}}};
+  // Shown while changes cannot be saved; its tip holds the details.
+  TLabel lblSaveTrouble{*this, {.Bounds = {8, 444, 300, 18}, .NoPrefix = true}};
   TGraphicsSpeedButton btnHelp{*this, {.Bounds = {693, 4, 32, 28}}};
   TGraphicsSpeedButton btnMore{*this, {.Bounds = {725, 4, 32, 28}, .GroupIndex = 1, .AllowAllUp = true}};
 
@@ -152,6 +161,10 @@ private:
   bool WheelFocusesList(POINT ScreenPoint);
   void PopupAtCursor(TPopupMenu& Menu);
   void PopupBelow(TPopupMenu& Menu, const TControl& Button, int Gap);
+
+  void ProfileChanged(const THookProfile& Profile) const;
+  void ListChanged() const;
+  void SettingsChanged() const;
 
   TMainServices FServices;
   TListPane FProfilePane{lvwProfiles};

@@ -105,7 +105,9 @@ protected:
               m_Messages.emplace_back(Text);
               return m_Answer;
             },
-        .Open = [this](const std::u16string& Target) { m_Opened.push_back(Target); }});
+        .Open = [this](const std::u16string& Target) { m_Opened.push_back(Target); },
+        .ProfileChanged = [this](const THookProfile* Profile) { m_Changed.push_back(Profile ? Profile->m_Name : u"(list)"); },
+        .SettingsChanged = [this] { m_Changed.push_back(u"(settings)"); }});
     window->Show();
     Pump();
     return window;
@@ -127,6 +129,8 @@ protected:
   TConfigures m_Settings;
   std::vector<std::u16string> m_Messages;
   std::vector<std::u16string> m_Opened;
+  // What the window said it changed, to be saved: a profile's name, "(list)" or "(settings)".
+  std::vector<std::u16string> m_Changed;
   int m_Answer = IDOK;
 };
 
@@ -171,6 +175,8 @@ TEST_F(MainWindowTest, EnableAllAndDisableAllAndTheItemMenu) {
   for (auto& item : editor.m_Items.FList) EXPECT_TRUE(item->m_Enabled);
   SendMessageW(window->btnDisableAll.Handle(), BM_CLICK, 0, 0);
   for (auto& item : editor.m_Items.FList) EXPECT_FALSE(item->m_Enabled);
+  // Each change goes to be saved at once, naming the profile it changed.
+  EXPECT_EQ(m_Changed, (std::vector<std::u16string>{editor.m_Name, editor.m_Name}));
 
   // The item menu's captions and states are set when it opens.
   const struct {
@@ -216,6 +222,8 @@ TEST_F(MainWindowTest, DeletingAProfileSelectsTheOneThatTookItsRow) {
     EXPECT_EQ(m_Messages, std::vector<std::u16string>{LookupText(u"PROFILE_DELETE")});
     EXPECT_EQ(m_Profiles.FCount, c.count);
     EXPECT_EQ(window->lvwProfiles.ItemCount(), c.count);
+    EXPECT_EQ(m_Changed.empty(), c.answer != IDOK) << "a deletion changes the list";
+    m_Changed.clear();
     const int selected = window->lvwProfiles.GetSelected();
     ASSERT_GE(selected, 0);
     EXPECT_EQ(m_Profiles.Get(selected).m_Name, c.selected);

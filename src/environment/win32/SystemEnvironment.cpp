@@ -19,6 +19,7 @@ struct TPaths {
   std::u16string ResourceDir;
   std::u16string TempDir;
   std::u16string DataDir;
+  std::u16string RecoveryDir;
   bool ThemesEnabled = false;
 };
 TPaths Paths;
@@ -49,9 +50,9 @@ std::u16string TempFolder() {
   return length == 0 || length > buffer.size() ? std::u16string() : FromWide(std::wstring_view(buffer.data(), length));
 }
 
-std::u16string DocumentsFolder() {
+std::u16string ShellFolder(int Id) {
   wchar_t buffer[MAX_PATH];
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
+  if (FAILED(SHGetFolderPathW(nullptr, Id, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
   return FromWide(buffer);
 }
 
@@ -99,7 +100,9 @@ void InitPaths() {
   Paths.AppDir = FolderOf(ModuleFileName(nullptr));
   Paths.ResourceDir = Paths.AppDir + std::u16string(ResourceFolderName);
   Paths.TempDir = TempFolder();
-  Paths.DataDir = DocumentsFolder() + std::u16string(DataFolderName);
+  Paths.DataDir = ShellFolder(CSIDL_PERSONAL) + std::u16string(DataFolderName);
+  const std::u16string local = ShellFolder(CSIDL_LOCAL_APPDATA);
+  if (!local.empty()) Paths.RecoveryDir = local + std::u16string(DataFolderName) + u"Recovery\\";
   CreateDirectoryW(ToWide(Paths.DataDir).c_str(), nullptr);
   Paths.ThemesEnabled = ThemesEnabledFor(WindowsMajorVersion(), ThemeActiveValue());
 }
@@ -109,6 +112,7 @@ const std::u16string& ResourceDir() { return Paths.ResourceDir; }
 const std::u16string& TempDir() { return Paths.TempDir; }
 const std::u16string& DataDir() { return Paths.DataDir; }
 bool ThemesEnabled() { return Paths.ThemesEnabled; }
+const std::u16string& RecoveryDir() { return Paths.RecoveryDir; }
 
 bool ThemesEnabledFor(uint32_t windowsMajorVersion, const std::optional<std::u16string>& themeActive) {
   return windowsMajorVersion >= 6 && themeActive.has_value() && *themeActive != u"0";

@@ -26,6 +26,9 @@ const std::u16string& TempDir();
 // Documents folder it is "\Corvanta Tapwell\" on the current drive.
 const std::u16string& DataDir();
 bool ThemesEnabled();
+// Local application data + "\Corvanta Tapwell\Recovery\": where changes that could not be
+// written to the data folder at exit are kept; empty when that folder is not known.
+const std::u16string& RecoveryDir();
 
 // The rule behind ThemesEnabled: never before Windows 6.0; otherwise on unless the
 // ThemeManager key cannot be opened (`themeActive` empty) or its ThemeActive value is "0"
