@@ -56,6 +56,9 @@ private:
   // Hooks off first, then the configuration, then the profiles; runs once, at the end of
   // the message loop or when Windows ends the session, whichever comes first.
   void Shutdown();
+  // Windows ends the session: the data is written without a box waiting for a click, and
+  // the process ends right there, as the session may end once the message is answered.
+  [[noreturn]] void EndSession();
 
   TWin32Platform m_Platform;
   std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
@@ -173,6 +176,14 @@ void TApplication::Shutdown() {
   if (!failures.empty()) AppMessageBox(failures, MB_OK | MB_ICONERROR);
 }
 
+void TApplication::EndSession() {
+  SilenceMessageBoxes();
+  Shutdown();
+  // Not left behind in a notification area that lives on (an installer closing programs).
+  m_MainWindow->TrayIcon.SetVisible(false);
+  ExitProcess(0);
+}
+
 void TApplication::CreateMainWindow() {
   m_MainWindow = std::make_unique<TfrmMain>(TMainServices{
       .Profiles = m_Profiles,
@@ -185,7 +196,7 @@ void TApplication::CreateMainWindow() {
       .Open = [this](const std::u16string& target) {
         ShellExecuteW(m_MainWindow->Handle(), L"open", ToWide(target).c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
       }});
-  m_MainWindow->OnEndSession = [this] { Shutdown(); };
+  m_MainWindow->OnEndSession = [this] { EndSession(); };
   m_MainWindow->HotkeysChanged(m_Engine.HotkeysActive());
   m_Engine.OnHotkeysChanged = [this](bool active) { m_MainWindow->HotkeysChanged(active); };
   m_Resolver.m_OnCountChanged = [this](THookProfile& profile) { m_MainWindow->ProfileCountChanged(profile); };

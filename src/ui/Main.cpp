@@ -260,6 +260,8 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
       Result = TRUE;
       return true;
     case WM_ENDSESSION:
+      // FALSE: the session goes on after all. Nothing was taken down when it was asked
+      // about, so the hooks and the windows simply work on.
       if (wParam != FALSE && OnEndSession) OnEndSession();
       Result = 0;
       return true;

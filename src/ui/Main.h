@@ -68,7 +68,7 @@ public:
   void HotkeysChanged(bool Active);
   // The registered message a second instance posts to bring this window back.
   static UINT ShowYourselfMessage();
-  // The session is ending: everything must be written now.
+  // Windows ends the session: everything must be written now, and nothing runs on after it.
   std::function<void()> OnEndSession;
 
   // Profiles, on the left, with the buttons floating over the selected row.
