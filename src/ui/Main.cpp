@@ -424,7 +424,9 @@ void TfrmMain::EditItem() {
 void TfrmMain::OpenItemEditor(const std::function<void(TfrmItem&)>& Load) {
   // Modeless, with its own task-bar button; it frees itself and reports when it is gone.
   auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.Settings, FServices.MessageBox);
+  FEditor = editor;
   editor->OnEnd = [this](bool IsOk, std::unique_ptr<THookItem> NewItem) {
+    FEditor = nullptr;
     if (NewItem) {
       OnNewItemEditEnd(IsOk, std::move(NewItem));
     } else {
@@ -574,9 +576,10 @@ void TfrmMain::Minimize() {
 }
 
 void TfrmMain::Restore() {
-  TrayIcon.SetVisible(false);
-  ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
-  SetForegroundWindow(Handle());
+  const HWND window = FEditor != nullptr ? FEditor->Handle() : Handle();
+  if (window == Handle()) TrayIcon.SetVisible(false);
+  ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+  SetForegroundWindow(ModalWindowOver(window));
 }
 
 // ---- input ----

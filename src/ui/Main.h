@@ -63,6 +63,8 @@ public:
   // start with /StartUp does.
   void Minimize();
   // Back from the tray or the task bar, in front: a second start of the program asks this.
+  // While the item editor is open the editor comes instead, and the window stays hidden; a
+  // modal dialog open over either comes in front of it.
   void Restore();
   // The tip over the notification-area icon says whether the hotkeys fire.
   void HotkeysChanged(bool Active);
@@ -158,6 +160,7 @@ private:
   TListPane FItemPane{lvwItems};
   THookProfile* FProfile = nullptr;
   THookItem* FItem = nullptr;
+  TfrmItem* FEditor = nullptr;  // while the item editor is open
   bool FLoaded = false;
   std::vector<std::u16string> FStyleNames;  // the style menu's entries, by Tag
 };
