@@ -54,6 +54,30 @@ void ApplyHintTiming(HWND Hints) {
   SendMessageW(Hints, TTM_SETDELAYTIME, TTDT_AUTOPOP, static_cast<LPARAM>(timing.AutoPop));
 }
 
+bool IsTipWindow(HWND Window) {
+  wchar_t className[64];
+  return GetClassNameW(Window, className, 64) > 0 && lstrcmpiW(className, TOOLTIPS_CLASSW) == 0;
+}
+
+// A shown window that Owner owns, its tips aside: while Owner is disabled, the modal
+// window it waits for.
+HWND ShownOwnedWindow(HWND Owner) {
+  struct TSearch {
+    HWND Owner;
+    HWND Found = nullptr;
+  } search{Owner};
+  EnumThreadWindows(
+      GetWindowThreadProcessId(Owner, nullptr),
+      [](HWND Window, LPARAM Data) -> BOOL {
+        auto& search = *reinterpret_cast<TSearch*>(Data);
+        if (GetWindow(Window, GW_OWNER) != search.Owner || !IsWindowVisible(Window) || IsTipWindow(Window)) return TRUE;
+        search.Found = Window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
 }  // namespace
 
 TForm::TForm(const TFormArgs& Args)
@@ -288,14 +312,20 @@ void SetHintTiming(THintTiming Timing) {
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND Window, LPARAM) -> BOOL {
-        wchar_t className[64];
-        if (GetClassNameW(Window, className, 64) > 0 && lstrcmpiW(className, TOOLTIPS_CLASSW) == 0 &&
-            TForm::FromHandle(GetWindow(Window, GW_OWNER)) != nullptr) {
-          ApplyHintTiming(Window);
-        }
+        if (IsTipWindow(Window) && TForm::FromHandle(GetWindow(Window, GW_OWNER)) != nullptr) ApplyHintTiming(Window);
         return TRUE;
       },
       0);
+}
+
+HWND ModalWindowOver(HWND Window) {
+  HWND front = Window;
+  while (!IsWindowEnabled(front)) {
+    const HWND dialog = ShownOwnedWindow(front);
+    if (dialog == nullptr) break;
+    front = dialog;
+  }
+  return front;
 }
 
 bool TForm::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }

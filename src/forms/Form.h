@@ -168,6 +168,11 @@ private:
   std::shared_ptr<int> FAlive = std::make_shared<int>();
 };
 
+// The window that must be answered first when Window is called to the front: Window itself
+// while it takes input; while a modal form or a message box disables it, that window,
+// followed to the last one opened.
+HWND ModalWindowOver(HWND Window);
+
 // The tips' timing for the whole program: shown after Initial ms, for AutoPop ms.
 struct THintTiming {
   UINT Initial = 300;

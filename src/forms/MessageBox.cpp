@@ -11,10 +11,18 @@ std::u16string& Caption() {
   return caption;
 }
 
+bool& Silenced() {
+  static bool silenced = false;
+  return silenced;
+}
+
 }  // namespace
 
 void SetMessageBoxCaption(std::u16string Text) { Caption() = std::move(Text); }
 
+void SilenceMessageBoxes() { Silenced() = true; }
+
 int AppMessageBox(std::u16string_view text, uint32_t flags) {
+  if (Silenced()) return 0;
   return MessageBoxW(GetActiveWindow(), ToWide(text).c_str(), ToWide(Caption()).c_str(), flags);
 }

@@ -15,3 +15,7 @@ void SetMessageBoxCaption(std::u16string Caption);
 // MessageBoxW over the active window; `flags` and the result are MessageBoxW's (16 error
 // icon, 305 OK/Cancel with warning icon and Cancel default; 1 OK).
 int AppMessageBox(std::u16string_view text, uint32_t flags);
+// For the rest of the process AppMessageBox shows nothing and returns 0 at once, as
+// MessageBoxW does when it cannot show a box: while Windows ends the session, no box may
+// wait for a click.
+void SilenceMessageBoxes();

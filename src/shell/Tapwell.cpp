@@ -70,6 +70,9 @@ private:
   // Hooks off first, then the configuration, then the profiles; runs once, at the end of
   // the message loop or when Windows ends the session, whichever comes first.
   void Shutdown();
+  // Windows ends the session: the data is written without a box waiting for a click, and
+  // the process ends right there, as the session may end once the message is answered.
+  [[noreturn]] void EndSession();
 
   TWin32Platform m_Platform;
   std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
@@ -280,6 +283,14 @@ void TApplication::Shutdown() {
   if (!text.empty()) AppMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
+void TApplication::EndSession() {
+  SilenceMessageBoxes();
+  Shutdown();
+  // Not left behind in a notification area that lives on (an installer closing programs).
+  m_MainWindow->TrayIcon.SetVisible(false);
+  ExitProcess(0);
+}
+
 void TApplication::CreateMainWindow() {
   m_MainWindow = std::make_unique<TfrmMain>(TMainServices{
       .Profiles = m_Profiles,
@@ -307,7 +318,7 @@ void TApplication::CreateMainWindow() {
             SaveSoon();
           }});
   if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);
-  m_MainWindow->OnEndSession = [this] { Shutdown(); };
+  m_MainWindow->OnEndSession = [this] { EndSession(); };
   m_MainWindow->HotkeysChanged(m_Engine.HotkeysActive());
   m_Engine.OnHotkeysChanged = [this](bool active) { m_MainWindow->HotkeysChanged(active); };
   m_Resolver.m_OnCountChanged = [this](THookProfile& profile) { m_MainWindow->ProfileCountChanged(profile); };

@@ -265,6 +265,8 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
       Result = TRUE;
       return true;
     case WM_ENDSESSION:
+      // FALSE: the session goes on after all. Nothing was taken down when it was asked
+      // about, so the hooks and the windows simply work on.
       if (wParam != FALSE && OnEndSession) OnEndSession();
       Result = 0;
       return true;
@@ -437,7 +439,9 @@ void TfrmMain::EditItem() {
 void TfrmMain::OpenItemEditor(const std::function<void(TfrmItem&)>& Load) {
   // Modeless, with its own task-bar button; it frees itself and reports when it is gone.
   auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.Settings, FServices.MessageBox);
+  FEditor = editor;
   editor->OnEnd = [this](bool IsOk, std::unique_ptr<THookItem> NewItem) {
+    FEditor = nullptr;
     if (NewItem) {
       OnNewItemEditEnd(IsOk, std::move(NewItem));
     } else {
@@ -610,9 +614,10 @@ void TfrmMain::Minimize() {
 }
 
 void TfrmMain::Restore() {
-  TrayIcon.SetVisible(false);
-  ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
-  SetForegroundWindow(Handle());
+  const HWND window = FEditor != nullptr ? FEditor->Handle() : Handle();
+  if (window == Handle()) TrayIcon.SetVisible(false);
+  ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+  SetForegroundWindow(ModalWindowOver(window));
 }
 
 // ---- saving ----

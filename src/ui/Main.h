@@ -67,6 +67,8 @@ public:
   // start with /StartUp does.
   void Minimize();
   // Back from the tray or the task bar, in front: a second start of the program asks this.
+  // While the item editor is open the editor comes instead, and the window stays hidden; a
+  // modal dialog open over either comes in front of it.
   void Restore();
   // The tip over the notification-area icon says whether the hotkeys fire.
   void HotkeysChanged(bool Active);
@@ -75,7 +77,7 @@ public:
   void SaveTrouble(const std::u16string& Details);
   // The registered message a second instance posts to bring this window back.
   static UINT ShowYourselfMessage();
-  // The session is ending: everything must be written now.
+  // Windows ends the session: everything must be written now, and nothing runs on after it.
   std::function<void()> OnEndSession;
 
   // Profiles, on the left, with the buttons floating over the selected row.
@@ -171,6 +173,7 @@ private:
   TListPane FItemPane{lvwItems};
   THookProfile* FProfile = nullptr;
   THookItem* FItem = nullptr;
+  TfrmItem* FEditor = nullptr;  // while the item editor is open
   bool FLoaded = false;
   std::vector<std::u16string> FStyleNames;  // the style menu's entries, by Tag
 };

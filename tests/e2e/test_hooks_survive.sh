@@ -2,7 +2,7 @@
 # The hotkeys outlive what kills low-level hooks: after the notice of a resume from sleep
 # and of an unlocked session, Tapwell installs its hooks again and a hotkey pressed in
 # Notepad types its text exactly once, with no modifier left held; a suspend notice
-# changes nothing.
+# changes nothing, and neither does an end of the session that another program called off.
 set -euo pipefail
 dist=$1
 bin=$2
@@ -50,7 +50,10 @@ notice resume
 fire_and_check "qhiqhi" "Ctrl+F1 after a resume from sleep"
 notice unlock
 fire_and_check "qhiqhiqhi" "Ctrl+F1 after the session was unlocked"
-echo "ok: the hotkeys work after a resume and an unlock"
+wine "$bin/tapwell_end_session.exe" cancel || fail "Tapwell did not agree to end the session"
+kill -0 "$tapwell_pid" 2>/dev/null || fail "Tapwell ended with a session that went on"
+fire_and_check "qhiqhiqhiqhi" "Ctrl+F1 after an end of the session was called off"
+echo "ok: the hotkeys work after a resume, an unlock and a called-off end of the session"
 
 end_tapwell
 echo "PASS"

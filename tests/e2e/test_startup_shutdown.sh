@@ -2,7 +2,8 @@
 # Start-up behind the instance guard and the writes of shutdown:
 # - a second start ends at once with code 0 and leaves one main window;
 # - closing the program writes Configures.xml, Groups.xml and the default profile;
-# - an end of session writes them too, before the program is killed;
+# - an end of session writes them too, shows no box for a file another program holds, and
+#   ends the program with code 0;
 # - /StartUp starts in the tray (minimise-to-tray on, as on a first run), or minimised on
 #   the task bar when it is off; a second start brings the window back either way.
 set -euo pipefail
@@ -15,7 +16,9 @@ data="$HOME/Corvanta Tapwell"
 backup=$(mktemp -d)
 [ -d "$data" ] && cp -a "$data/." "$backup/"
 pids=()
+holder=""
 cleanup() {
+  wine_stop_program tapwell_e2e_hold_file.exe "$holder" /f
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$data"; mkdir -p "$data"; cp -a "$backup/." "$data/"; rm -rf "$backup"
 }
@@ -45,15 +48,30 @@ wait "$first" && status=0 || status=$?
 [ "$status" -eq 0 ] || fail "exit code $status"
 expect_files_written "closing"
 
-# At the end of a session the files are written while Windows still lets us run.
+# At the end of a session the files are written while Windows still lets us run, and the
+# program ends by itself. Configures.xml, held by another program, cannot be written: a box
+# saying so would wait for a click nobody gives, so there is none.
 rm -rf "$data"
 wine "$dist/Tapwell.exe" & third=$!; pids+=("$third")
 wine_wait_for_window "Corvanta Tapwell" 60 >/dev/null || fail "no main window (session test)"
+mkdir -p "$data"
+echo held >"$data/Configures.xml"
+marker=$(mktemp -u)
+wine "$bin/tapwell_e2e_hold_file.exe" "$(winepath -w "$data/Configures.xml" 2>/dev/null)" \
+  "$(winepath -w "$marker" 2>/dev/null)" & holder=$!
+for ((i = 0; i < 120; i++)); do [ -e "$marker" ] && break; sleep 0.25; done
+[ -e "$marker" ] || fail "the holding program did not open Configures.xml"
+rm "$marker"
 wine "$bin/tapwell_end_session.exe" || fail "the end of the session was not agreed"
-expect_files_written "end of session"
-kill -9 "$third" 2>/dev/null || true
-wine_close_program Tapwell.exe
-wait "$third" 2>/dev/null || true
+wine_wait_exit "$third" 30 || fail "Tapwell ran on after the session ended"
+wait "$third" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status at the end of the session"
+wine_stop_program tapwell_e2e_hold_file.exe "$holder" /f
+holder=""
+for file in "$data/Groups.xml" "$default_profile"; do
+  [ -s "$file" ] || fail "end of session: $(basename "$file") was not written"
+done
+[ "$(cat "$data/Configures.xml")" = held ] || fail "end of session: the held Configures.xml was changed"
 
 hidden_main_window="title=Corvanta Tapwell;process=Tapwell.exe;visible=0"
 

@@ -1,7 +1,8 @@
 // The main window created for real over a profile list, driven through its menus and
 // events as a user drives it: the rules of the lists and their buttons, deleting and
-// importing profiles, the tray balloon's count, the style menu and the client size, the
-// wheel; and pictures of it under the default and the system style.
+// importing profiles, the tray balloon's count, what a second start or the tray icon brings
+// to the front, the style menu and the client size, the wheel; and pictures of it under the
+// default and the system style.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "TestFolders.h"
+#include "WindowDriving.h"
 #include "WindowShots.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
@@ -23,7 +25,9 @@
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
 #include "ui/StyleTable.h"
+#include "ui/ItemEdit.h"
 #include "ui/Main.h"
+#include "ui/Options.h"
 #include "forms/FormStyle.h"
 
 namespace {
@@ -39,6 +43,40 @@ void Pump() {
     }
     Sleep(5);
   }
+}
+
+// The shown window of this thread that is a form of type T, or null.
+template <typename T>
+HWND ShownForm() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Window, LPARAM Data) -> BOOL {
+        if (dynamic_cast<T*>(TForm::FromHandle(Window)) == nullptr || !IsWindowVisible(Window)) return TRUE;
+        *reinterpret_cast<HWND*>(Data) = Window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Runs Open, which shows a modal window, and calls Check from inside its loop as soon as
+// Find gives that window; then closes it.
+void WhileModal(const std::function<HWND()>& Find, const std::function<void(HWND)>& Check,
+                const std::function<void()>& Open) {
+  TTimer timer{50};
+  bool checked = false;
+  timer.OnTimer = [&] {
+    const HWND modal = Find();
+    if (modal == nullptr) return;
+    timer.SetEnabled(false);
+    Check(modal);
+    checked = true;
+    PostMessageW(modal, WM_CLOSE, 0, 0);
+  };
+  timer.SetEnabled(true);
+  Open();
+  EXPECT_TRUE(checked);
 }
 
 std::unique_ptr<THookItem> Item(TCommandKind Kind, uint32_t Hotkey, bool Enabled = true) {
@@ -278,6 +316,72 @@ TEST_F(MainWindowTest, TheTrayBalloonShowsTenTimesAtMostAndNeverAgainOnceClicked
   window->Minimize();
   EXPECT_TRUE(IsIconic(window->Handle()));
   EXPECT_FALSE(window->TrayIcon.Visible());
+}
+
+TEST_F(MainWindowTest, ASecondStartOrTheTrayIconBringsTheOpenEditorOrDialogToTheFrontInsteadOfTheWindow) {
+  AddProfiles();
+  const auto window = Open();
+  window->lvwProfiles.SelectItem(1);
+  Pump();
+  // Another program's window, in front before each call.
+  TForm other({.Caption = u"Another program", .ClientSize = {200, 100}});
+  other.Show();
+  // Called back as a second start does and as a click on the tray icon does, the window
+  // Expected comes to the front; the main window is shown or not.
+  const auto expectFront = [&](HWND Expected, bool MainShown) {
+    for (const bool tray : {false, true}) {
+      SCOPED_TRACE(tray ? "a click on the tray icon" : "a second start");
+      SetForegroundWindow(other.Handle());
+      Pump();
+      ASSERT_EQ(GetForegroundWindow(), other.Handle());
+      if (tray) {
+        window->TrayIcon.OnClick();
+      } else {
+        PostMessageW(window->Handle(), TfrmMain::ShowYourselfMessage(), 0, 0);
+      }
+      Pump();
+      EXPECT_EQ(GetForegroundWindow(), Expected);
+      EXPECT_EQ(IsWindowVisible(window->Handle()) != FALSE, MainShown);
+    }
+  };
+  const auto messageBoxOver = [&](HWND Owner, bool MainShown) {
+    WhileModal([] { return ShownThreadWindow(L"#32770"); }, [&](HWND Box) { expectFront(Box, MainShown); },
+               [&] { MessageBoxW(Owner, L"A question", L"Test", MB_OK); });
+  };
+
+  {
+    SCOPED_TRACE("nothing open");
+    expectFront(window->Handle(), true);
+  }
+  {
+    SCOPED_TRACE("a dialog of the main window");
+    WhileModal(ShownForm<TfrmOptions>, [&](HWND Dialog) { expectFront(Dialog, true); },
+               [&] { window->mnuMore.Items[0].OnClick(); });
+  }
+  {
+    SCOPED_TRACE("a message box over the main window");
+    messageBoxOver(window->Handle(), true);
+  }
+
+  window->mnuItem.Items[0].OnClick();  // "Edit..."
+  Pump();
+  const HWND editor = ShownForm<TfrmItem>();
+  ASSERT_NE(editor, nullptr);
+  {
+    SCOPED_TRACE("the item editor");
+    expectFront(editor, false);
+  }
+  {
+    SCOPED_TRACE("a message box over the item editor");
+    messageBoxOver(editor, false);
+  }
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  Pump();
+  ASSERT_EQ(ShownForm<TfrmItem>(), nullptr);
+  {
+    SCOPED_TRACE("the item editor closed");
+    expectFront(window->Handle(), true);
+  }
 }
 
 TEST_F(MainWindowTest, TheTrayTipSaysWhetherTheHotkeysFire) {

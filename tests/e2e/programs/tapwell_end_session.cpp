@@ -1,6 +1,8 @@
 // Tells Tapwell's main window that Windows ends the session, as the system does at log-off:
-// WM_QUERYENDSESSION, then WM_ENDSESSION with TRUE. Exit code 0 when the window was found
-// and agreed to end.
+// WM_QUERYENDSESSION, then WM_ENDSESSION with TRUE.
+//   tapwell_end_session          the session ends
+//   tapwell_end_session cancel   another program refuses: WM_ENDSESSION with FALSE
+// Exit code 0 when the window was found and agreed to end.
 #include <windows.h>
 
 #include <string>
@@ -37,11 +39,15 @@ HWND TapwellMainWindow() {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+  const bool ends = argc < 2 || std::wstring(argv[1]) != L"cancel";
   HWND window = TapwellMainWindow();
   if (window == nullptr) return 2;
   const LRESULT agreed = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
   if (agreed == FALSE) return 3;
-  SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  // Bounded, as the system's wait is: a program that hangs here (a box waiting for a click)
+  // is the caller's to find.
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_ENDSESSION, ends ? TRUE : FALSE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &ignored);
   return 0;
 }
