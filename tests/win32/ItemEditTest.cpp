@@ -588,8 +588,9 @@ TEST_F(ItemEdit, DeletingTheOnlyEventDisablesOk) {
 }
 
 // A recording through the real recorder: keys handed to the dispatcher while the recording
-// window's loop runs, then its stop or cancel button.
-TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
+// window's loop runs, then its stop or cancel button. Cancelled, the list is as it was just
+// before, with the user's unsaved edits (an event deleted), not as the item has it.
+TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndCancelGivesBackTheListAsItWasBefore) {
   m_Settings.Mutikey = 0;
   for (const bool stop : {true, false}) {
     SCOPED_TRACE(stop);
@@ -597,6 +598,8 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
     item.m_Command.m_Type = TCommandKind::KeySequence;
     item.m_Command.m_Input = Events({7, 9, 11});
     TfrmItem& editor = Open(item);
+    KeySequencePage(editor).lvwEvents.SelectItem(1);
+    KeySequencePage(editor).btnDeleteEvent.Click();
     int ticks = 0;
     bool typed = false;
     TTimer driver(50, true);
@@ -618,8 +621,13 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
       (stop ? recorder->btnOK : recorder->btnCancel).Click();
     };
     KeySequencePage(editor).btnRecord.Click();
-    EXPECT_EQ(KeySequencePage(editor).Events().Count(), stop ? 2 : 3);
-    EXPECT_EQ(KeySequencePage(editor).lvwEvents.ItemCount(), stop ? 2 : 3);
+    const TCommandInput& events = KeySequencePage(editor).Events().Input();
+    ASSERT_EQ(events.FCount, 2);
+    EXPECT_EQ(events.Get(0)->m_VirtualKey, stop ? 'B' : 'A');
+    if (!stop) {
+      EXPECT_EQ(Times(events), (std::vector<uint32_t>{7, 11})) << "the edited list, not the item's";
+    }
+    EXPECT_EQ(KeySequencePage(editor).lvwEvents.ItemCount(), 2);
     EXPECT_TRUE(editor.btnOK.Enabled());
     EXPECT_FALSE(m_Dispatcher.HasEventRecorder()) << "the recorder is stopped";
     delete m_Editor;
