@@ -42,6 +42,21 @@ std::u16string CountText(std::u16string_view Format, int32_t Count) {
   return text;
 }
 
+// The answers to an imported profile that exists already, as its question's buttons show
+// them, left to right.
+struct TImportAnswer {
+  TImportChoice Choice;
+  std::u16string_view TextID;
+};
+constexpr TImportAnswer ImportAnswers[] = {
+    {TImportChoice::Replace, u"Import Replace"},
+    {TImportChoice::KeepBoth, u"Import Keep Both"},
+    {TImportChoice::Skip, u"Import Skip"},
+};
+// What a reflexive Enter or Esc chooses: nothing the user had is written over by accident.
+constexpr std::size_t SkipAnswer = 2;
+static_assert(ImportAnswers[SkipAnswer].Choice == TImportChoice::Skip);
+
 // A fresh identity for a new profile (it names the profile's file).
 TGUID NewProfileID() {
   GUID guid{};
@@ -386,15 +401,15 @@ void TfrmMain::ImportProfiles() {
   const std::vector<std::u16string> files = ChooseImportFiles();
   const THookProfile* last = nullptr;
   for (const std::u16string& file : files) {
-    const TImportResult result =
-        FServices.Store.ImportProfile(
-            FServices.Profiles, std::filesystem::path(ToWide(file)),
-            [&] {
-              return FServices.MessageBox(Text(u"HINT_PROFILE_EXISTS") + u"\r\n" + file, AskOkCancel) == IDOK
-                         ? TImportChoice::Skip
-                         : TImportChoice::Replace;
-            },
-            NewProfileID);
+    const TImportResult result = FServices.Store.ImportProfile(
+        FServices.Profiles, std::filesystem::path(ToWide(file)), [&] { return AskImport(file); }, NewProfileID);
+    if (result.Outcome == TImportResult::Replaced) {
+      // The replaced profile is gone: nothing may reach it while the next file's question
+      // lets the window repaint.
+      FProfile = nullptr;
+      FItem = nullptr;
+      lvwItems.SetItemCount(0);
+    }
     if (result.Outcome == TImportResult::Unreadable) {
       FServices.MessageBox(Text(u"HINT_ERROR_FILE") + u"\r\n" + file, MB_OK | MB_ICONERROR);
     } else if (result.Profile != nullptr) {
@@ -402,10 +417,20 @@ void TfrmMain::ImportProfiles() {
     }
   }
   if (last == nullptr) return;
-  FProfile = nullptr;  // a replaced profile is gone
   lvwProfiles.SetItemCount(FServices.Profiles.FCount);
   lvwProfiles.SelectItem(last->m_Index);
   lvwProfiles.Invalidate();
+}
+
+TImportChoice TfrmMain::AskImport(const std::u16string& File) {
+  std::vector<std::u16string> buttons;
+  for (const TImportAnswer& answer : ImportAnswers) buttons.push_back(Text(answer.TextID));
+  const std::size_t chosen = FServices.Question({.Text = Text(u"HINT_PROFILE_EXISTS") + u"\r\n" + File,
+                                                 .Buttons = std::move(buttons),
+                                                 .Default = SkipAnswer,
+                                                 .Cancel = SkipAnswer,
+                                                 .Icon = IDI_WARNING});
+  return chosen < std::size(ImportAnswers) ? ImportAnswers[chosen].Choice : TImportChoice::Skip;
 }
 
 void TfrmMain::NewItem() {

@@ -25,6 +25,7 @@
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/Menus.h"
+#include "forms/Question.h"
 #include "forms/TrayIcon.h"
 #include "forms/UiThread.h"
 
@@ -45,6 +46,8 @@ struct TMainServices {
   std::function<int(std::u16string_view Text, uint32_t Flags)> MessageBox;
   // Opens a document or address in its program (help pages, home page).
   std::function<void(const std::u16string& Target)> Open;
+  // Questions with buttons of their own (an imported profile that exists already).
+  TQuestionBox Question = AppQuestion;
 };
 
 class TfrmMain : public TForm {
@@ -134,6 +137,7 @@ private:
   void DeleteProfile();
   void ExportProfile();
   void ImportProfiles();
+  TImportChoice AskImport(const std::u16string& File);
   void NewItem();
   void EditItem();
   void OpenItemEditor(const std::function<void(TfrmItem&)>& Load);

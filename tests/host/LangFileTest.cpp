@@ -41,6 +41,7 @@ const std::vector<std::u16string> SingleTexts = {
     u"Enable", u"Enable all", u"Enable all hint", u"Exit", u"Export", u"Import", u"New Action", u"New Item...",
     u"New Profile", u"New...", u"Open Main Window", u"Hotkeys active", u"Hotkeys inactive", u"System About", u"System HomePage", u"System Options",
     u"System Style", u"PROFILE_DELETE", u"PROFILE_DESC", u"HINT_ERROR_FILE", u"HINT_PROFILE_EXISTS",
+    u"Import Replace", u"Import Keep Both", u"Import Skip",
     u"Button Functions", u"Delay", u"Delay Char", u"Delete", u"Directory", u"Editing Commands",
     u"Input Command Line", u"Keystroke", u"Media Commands", u"Milliseconds", u"Modify Time", u"Name",
     u"Other Functions", u"Recording Options", u"Repeat Options", u"Scroll Functions", u"Start Recording",
@@ -78,14 +79,14 @@ TEST(ShippedLanguageFile, HoldsExactlyTheSixLanguagesEnglishFirst) {
 }
 
 TEST(ShippedLanguageFile, EveryLanguageDefinesEveryTextWithItsEntriesAndPlaceholders) {
-  ASSERT_EQ(SingleTexts.size() + Lists.size(), 90u);
+  ASSERT_EQ(SingleTexts.size() + Lists.size(), 93u);
   for (const std::u16string& code : ShippedLanguages) {
     const TLanguageTables tables =
         TLanguageTables::LoadFile(ShippedFile, std::vector<std::u16string>{u"/Lang=" + code}, u"");
     SCOPED_TRACE(Utf16ToUtf8(code));
     ASSERT_EQ(tables.Name(), code);
     // Each ID once: a duplicate would hide a second translation, an extra one is a typo.
-    EXPECT_EQ(tables.Count(), 90);
+    EXPECT_EQ(tables.Count(), 93);
 
     for (const auto& [id, needed] : Lists) {
       SCOPED_TRACE(Utf16ToUtf8(id));

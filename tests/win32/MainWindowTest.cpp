@@ -1,13 +1,15 @@
 // The main window created for real over a profile list, driven through its menus and
 // events as a user drives it: the rules of the lists and their buttons, deleting and
-// importing profiles, the tray balloon's count, the style menu and the client size, the
-// wheel; and pictures of it under the default and the system style.
+// importing profiles (and the question about one in the list already), the tray balloon's
+// count, the style menu and the client size, the wheel; and pictures of it under the
+// default and the system style.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,13 +107,41 @@ protected:
               m_Messages.emplace_back(Text);
               return m_Answer;
             },
-        .Open = [this](const std::u16string& Target) { m_Opened.push_back(Target); }});
+        .Open = [this](const std::u16string& Target) { m_Opened.push_back(Target); },
+        .Question =
+            [this](const TQuestion& Question) {
+              m_Questions.push_back(Question);
+              if (m_OnQuestion) m_OnQuestion();
+              return m_Choice;
+            }});
     window->Show();
     Pump();
     return window;
   }
 
   static bool Shown(const TControl& Control) { return IsWindowVisible(Control.Handle()) != FALSE; }
+
+  // A file as another list exported it: a profile with that identifier and one item.
+  std::u16string ExportedProfile(uint32_t Identifier, const std::u16string& Name) {
+    THookProfile profile;
+    profile.m_ID.Data1 = Identifier;
+    profile.m_Name = Name;
+    profile.m_Items.Add(Item(TCommandKind::Block, 0x200000 | (0x74 << 12) | 0x3F));
+    const auto path = m_Folder / (Name + u".xml");
+    EXPECT_TRUE(m_Store.ExportProfile(profile, path).Ok);
+    return path.u16string();
+  }
+  // Imports the files, each question answered with Choice.
+  void Import(TfrmMain& Window, const std::vector<std::u16string>& Files, std::size_t Choice) {
+    Window.ChooseImportFiles = [Files] { return Files; };
+    m_Choice = Choice;
+    Window.mnuMore.Items[1].OnClick();  // "Import"
+  }
+  std::vector<std::u16string> Names() const {
+    std::vector<std::u16string> names;
+    for (const auto& profile : m_Profiles.FList) names.push_back(profile->m_Name);
+    return names;
+  }
 
   TGdiplusSession m_Gdiplus;
   TImageResources m_Images{PictureFolder(), [](auto, auto, auto) { return IDOK; }};
@@ -128,6 +158,9 @@ protected:
   std::vector<std::u16string> m_Messages;
   std::vector<std::u16string> m_Opened;
   int m_Answer = IDOK;
+  std::vector<TQuestion> m_Questions;
+  std::size_t m_Choice = 2;
+  std::function<void()> m_OnQuestion;  // while a question is open
 };
 
 TEST_F(MainWindowTest, ShowsTheProfilesAndTheFirstProfilesItemsInAWindowOfTheFixedSize) {
@@ -246,6 +279,70 @@ TEST_F(MainWindowTest, ImportReportsAFileThatIsNoProfileAndSelectsTheLastImporte
   EXPECT_EQ(m_Profiles.FCount, 6);
   EXPECT_EQ(window->lvwProfiles.ItemCount(), 6);
   EXPECT_EQ(m_Profiles.Get(window->lvwProfiles.GetSelected()).m_Name, u"Games");
+}
+
+// A reflexive Enter or Esc must not write over the user's profile: the question's buttons say
+// what they do, and skipping is both the default and what Esc chooses.
+TEST_F(MainWindowTest, ImportAsksWhatBecomesOfAProfileInTheListAlreadyAndSkippingIsTheDefault) {
+  const struct {
+    const char* answer;
+    std::size_t choice;
+    std::vector<std::u16string> names;
+    bool sameIdentifier;
+  } cases[] = {
+      {"replace the existing profile", 0, {u"Browser", u"Editor, exported", u"Empty", u"Default Profile"}, true},
+      {"keep both", 1, {u"Editor, exported", u"Browser", u"Editor", u"Empty", u"Default Profile"}, false},
+      {"skip it", 2, {u"Browser", u"Editor", u"Empty", u"Default Profile"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    m_Profiles.Clear();
+    AddProfiles();
+    m_Questions.clear();
+    const std::u16string file = ExportedProfile(2, u"Editor, exported");  // the identifier of "Editor"
+    const auto window = Open();
+    Import(*window, {file}, c.choice);
+    ASSERT_EQ(m_Questions.size(), 1u);
+    const TQuestion& question = m_Questions[0];
+    EXPECT_EQ(question.Text, LookupText(u"HINT_PROFILE_EXISTS") + u"\r\n" + file);
+    const std::vector<std::u16string> buttons = {LookupText(u"Import Replace"), LookupText(u"Import Keep Both"),
+                                                 LookupText(u"Import Skip")};
+    EXPECT_EQ(question.Buttons, buttons);
+    EXPECT_EQ(question.Default, 2u);
+    EXPECT_EQ(question.Cancel, 2u);
+    EXPECT_EQ(Names(), c.names);
+    EXPECT_EQ(window->lvwProfiles.ItemCount(), m_Profiles.FCount);
+    for (const auto& profile : m_Profiles.FList) {
+      if (profile->m_Name == u"Editor, exported") {
+        EXPECT_EQ(profile->m_ID.Data1 == 2, c.sameIdentifier);
+      }
+    }
+    EXPECT_TRUE(m_Messages.empty());
+  }
+}
+
+// The next file's question lets the window repaint: by then nothing may lead to a profile
+// the file before replaced.
+TEST_F(MainWindowTest, AReplacedProfileIsLetGoOfBeforeTheNextFileIsAskedAbout) {
+  AddProfiles();
+  const std::vector<std::u16string> files = {ExportedProfile(2, u"Editor again"), ExportedProfile(1, u"Browser again")};
+  const auto window = Open();
+  window->lvwProfiles.SelectItem(1);  // "Editor", with its items
+  window->lvwItems.SelectItem(2);
+  Pump();
+  ASSERT_EQ(window->lvwItems.ItemCount(), 3);
+  m_OnQuestion = [&] {
+    if (m_Questions.size() != 2) return;
+    EXPECT_EQ(window->lvwItems.ItemCount(), 0);
+    EXPECT_EQ(window->lvwItems.GetSelected(), -1);
+    RedrawWindow(window->lvwItems.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    window->mnuItem.OnPopup();  // reads the selected item
+  };
+  Import(*window, files, 0);
+  EXPECT_EQ(m_Questions.size(), 2u);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Browser again", u"Editor again", u"Empty", u"Default Profile"}));
+  EXPECT_EQ(m_Profiles.Get(window->lvwProfiles.GetSelected()).m_Name, u"Browser again");
+  EXPECT_EQ(window->lvwItems.ItemCount(), 1);
 }
 
 TEST_F(MainWindowTest, TheTrayBalloonShowsTenTimesAtMostAndNeverAgainOnceClicked) {
