@@ -439,43 +439,59 @@ void TfrmMain::NewItem() {
   TfrmHotKey hotkey(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
   hotkey.InitForm(FProfile->m_Items, *item);
   if (hotkey.ShowModal() != TModalResult::OK) return;
-  OpenItemEditor([&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), std::move(item)); });
+  OpenItemEditor(PlaceOf(*FProfile),
+                 [&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), std::move(item)); });
 }
 
 void TfrmMain::EditItem() {
   THookItem* item = SelectedItem();
-  if (item == nullptr) return;
+  if (item == nullptr || FProfile == nullptr) return;
   lvwItems.SetFocus();
-  OpenItemEditor([&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), *item); });
+  OpenItemEditor(PlaceOf(*FProfile, item), [&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), *item); });
 }
 
-void TfrmMain::OpenItemEditor(const std::function<void(TfrmItem&)>& Load) {
+void TfrmMain::OpenItemEditor(const TItemPlace& Place, const std::function<void(TfrmItem&)>& Load) {
   // Modeless, with its own task-bar button; it frees itself and reports when it is gone.
   auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.Settings, FServices.MessageBox);
-  editor->OnEnd = [this](bool IsOk, std::unique_ptr<THookItem> NewItem) {
-    if (NewItem) {
-      OnNewItemEditEnd(IsOk, std::move(NewItem));
-    } else {
-      OnItemEditEnd(IsOk);
-    }
+  editor->OnEnd = [this, Place](bool IsOk, std::unique_ptr<THookItem> Edited) {
+    ItemEditEnded(Place, IsOk, std::move(Edited));
   };
   Load(*editor);
   editor->Show();
   Hide();
 }
 
-void TfrmMain::OnItemEditEnd(bool IsOk) {
+void TfrmMain::ItemEditEnded(const TItemPlace& Place, bool IsOk, std::unique_ptr<THookItem> Edited) {
   Show();
-  if (IsOk && SelectedItem() != nullptr) lvwItems.RedrawItem(FItem->m_Index);
+  if (!IsOk) return;  // the edits, or the new item, go with Edited
+  if (Place.Item != 0) {
+    KeepEdits(Place, *Edited);
+  } else {
+    AddNewItem(Place, std::move(Edited));
+  }
 }
 
-void TfrmMain::OnNewItemEditEnd(bool IsOk, std::unique_ptr<THookItem> Item) {
-  Show();
-  if (!IsOk || FProfile == nullptr) return;  // the item goes with the editor's unique_ptr
+void TfrmMain::KeepEdits(const TItemPlace& Place, THookItem& Edited) {
+  THookItem* item = FindItem(FServices.Profiles, Place);
+  if (item == nullptr) {
+    FServices.MessageBox(Text(u"HINT_ITEM_GONE"), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  item->TakeActionFrom(Edited);
+  if (FProfile != nullptr && FProfile->m_Serial.Value() == Place.Profile) lvwItems.RedrawItem(item->m_Index);
+}
+
+void TfrmMain::AddNewItem(const TItemPlace& Place, std::unique_ptr<THookItem> Item) {
+  THookProfile* profile = FindProfile(FServices.Profiles, Place);
+  if (profile == nullptr) {
+    FServices.MessageBox(Text(u"HINT_PROFILE_GONE"), MB_OK | MB_ICONWARNING);
+    return;
+  }
   THookItem& added = *Item;
-  FProfile->m_Items.Add(std::move(Item));
+  profile->m_Items.Add(std::move(Item));
+  if (profile != FProfile) return;  // another profile is shown meanwhile
   lvwItems.SetItemCount(FProfile->m_Items.FCount);
-  lvwItems.SelectItem(FProfile->m_Items.FCount - 1);
+  lvwItems.SelectItem(added.m_Index);
   FItem = &added;
 }
 

@@ -1,6 +1,7 @@
 // The item editor created for real with the program's language file and pictures: what it
-// loads, when OK may be pressed, what it writes into the item per kind, the closing
-// question, the event lists and a recording through a real dispatcher, and its looks.
+// loads, when OK may be pressed, what it writes into its copy of the item per kind, the
+// closing question, the event lists and a recording through a real dispatcher, and its
+// looks.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ protected:
   }
 
   // An editor on an item of a profile, shown as the main window shows it.
-  TfrmItem& Open(THookItem& Item, bool DefaultProfile = false) {
+  TfrmItem& Open(const THookItem& Item, bool DefaultProfile = false) {
     TfrmItem& editor = Create();
     editor.InitForm(DefaultProfile, Item);
     ShowAndSettle(editor);
@@ -471,10 +472,12 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
     ChooseKind(editor, c.kind);
     c.edit(editor);
     editor.ApplyToItem();
-    EXPECT_EQ(FileValue(item->m_Command.m_Type), c.kind);
-    c.check(*item);
-    EXPECT_FALSE(item->m_Enabled) << "never touched";
-    EXPECT_EQ(item->m_Hotkey, ShiftF2) << "never touched";
+    const THookItem& written = editor.Item();
+    EXPECT_EQ(FileValue(written.m_Command.m_Type), c.kind);
+    c.check(written);
+    EXPECT_FALSE(written.m_Enabled) << "never touched";
+    EXPECT_EQ(written.m_Hotkey, ShiftF2) << "never touched";
+    EXPECT_EQ(item->m_Command.m_Text->m_Text, u"hello") << "the editor writes its own copy";
     delete m_Editor;
     m_Editor = nullptr;
   }
@@ -487,9 +490,9 @@ TEST_F(ItemEdit, EventListsGoToTheItemOnlyOfTheChosenKind) {
   TfrmItem& editor = Open(item);
   PlaybackPage(editor).Name.edName.SetText(u"track");
   editor.ApplyToItem();
-  ASSERT_NE(item.m_Command.m_Input, nullptr);
-  EXPECT_EQ(Times(*item.m_Command.m_Input), (std::vector<uint32_t>{100, 250}));
-  EXPECT_EQ(item.m_Name, u"track");
+  ASSERT_NE(editor.Item().m_Command.m_Input, nullptr);
+  EXPECT_EQ(Times(*editor.Item().m_Command.m_Input), (std::vector<uint32_t>{100, 250}));
+  EXPECT_EQ(editor.Item().m_Name, u"track");
 }
 
 TEST_F(ItemEdit, ClosingAsksOnlyAfterAChangeAndFollowsTheAnswer) {
@@ -517,8 +520,11 @@ TEST_F(ItemEdit, ClosingAsksOnlyAfterAChangeAndFollowsTheAnswer) {
     EXPECT_EQ(m_Questions, c.asked ? std::vector<std::u16string>{LookupText(u"Save?")} : std::vector<std::u16string>{});
     EXPECT_EQ(m_Ended, c.closes);
     EXPECT_EQ(m_EndedOk, c.ok);
-    EXPECT_EQ(m_Returned, nullptr) << "an item of a profile stays there";
-    EXPECT_EQ(item->m_Command.m_Text->m_Text, c.text);
+    if (c.closes) {
+      ASSERT_NE(m_Returned, nullptr) << "the edited copy comes back";
+      EXPECT_EQ(m_Returned->m_Command.m_Text->m_Text, c.text);
+    }
+    EXPECT_EQ(item->m_Command.m_Text->m_Text, u"hello") << "the item itself is for the caller to change";
     if (!c.closes) {
       EXPECT_TRUE(IsWindowVisible(editor.Handle()));
       delete m_Editor;

@@ -1,8 +1,9 @@
 // The main window created for real over a profile list, driven through its menus and
 // events as a user drives it: the rules of the lists and their buttons, deleting and
-// importing profiles (and the question about one in the list already), the tray balloon's
-// count, the style menu and the client size, the wheel; and pictures of it under the
-// default and the system style.
+// importing profiles (and the question about one in the list already), what becomes of an
+// item editor's work when its item or profile went meanwhile, the tray balloon's count, the
+// style menu and the client size, the wheel; and pictures of it under the default and the
+// system style.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "TestFolders.h"
+#include "WindowDriving.h"
 #include "WindowShots.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
@@ -25,7 +27,10 @@
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
 #include "ui/StyleTable.h"
+#include "ui/HotKey.h"
+#include "ui/ItemEdit.h"
 #include "ui/Main.h"
+#include "ui/itemedit/TextPage.h"
 #include "forms/FormStyle.h"
 
 namespace {
@@ -141,6 +146,13 @@ protected:
     std::vector<std::u16string> names;
     for (const auto& profile : m_Profiles.FList) names.push_back(profile->m_Name);
     return names;
+  }
+  // The item editor the main window opened, the main window hidden meanwhile.
+  TfrmItem& OpenedEditor(const TfrmMain& Window) {
+    TfrmItem* editor = ShownForm<TfrmItem>();
+    EXPECT_NE(editor, nullptr);
+    EXPECT_FALSE(IsWindowVisible(Window.Handle()));
+    return *editor;
   }
 
   TGdiplusSession m_Gdiplus;
@@ -343,6 +355,98 @@ TEST_F(MainWindowTest, AReplacedProfileIsLetGoOfBeforeTheNextFileIsAskedAbout) {
   EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Browser again", u"Editor again", u"Empty", u"Default Profile"}));
   EXPECT_EQ(m_Profiles.Get(window->lvwProfiles.GetSelected()).m_Name, u"Browser again");
   EXPECT_EQ(window->lvwItems.ItemCount(), 1);
+}
+
+// The item editor works on a copy while the main window can be brought back (from the
+// tray) and used. On OK the edits go to the item they were made for only while it and its
+// profile are still in the list; otherwise the user is told, and nothing else is written.
+TEST_F(MainWindowTest, EditsGoToTheirItemOnlyWhileItAndItsProfileAreStillThere) {
+  const struct {
+    const char* meanwhile;
+    std::function<void(TfrmMain&)> act;
+    bool kept;
+    bool enabled;  // the item, when kept
+  } cases[] = {
+      {"nothing", [](TfrmMain&) {}, true, true},
+      {"the item disabled", [](TfrmMain& Window) { Window.mnuItem.Items[2].OnClick(); }, true, false},
+      {"the item deleted", [](TfrmMain& Window) { Window.mnuItem.Items[6].OnClick(); }, false, false},
+      {"the profile deleted", [](TfrmMain& Window) { Window.mnuProfile.Items[3].OnClick(); }, false, false},
+      {"the profile replaced by an import",
+       [this](TfrmMain& Window) { Import(Window, {ExportedProfile(2, u"Editor again")}, 0); }, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    m_Profiles.Clear();
+    AddProfiles();
+    const auto window = Open();
+    window->lvwProfiles.SelectItem(1);  // "Editor"
+    window->lvwItems.OnItemActivated(0);  // its text item
+    TfrmItem& editor = OpenedEditor(*window);
+    dynamic_cast<TTextPage&>(editor.Page(TCommandKind::Text)).memText.SetText(u"changed");
+    window->Restore();
+    c.act(*window);
+    m_Messages.clear();
+    editor.btnOK.Click();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    EXPECT_EQ(m_Messages, c.kept ? std::vector<std::u16string>{} : std::vector{LookupText(u"HINT_ITEM_GONE")});
+    int changed = 0;
+    for (const auto& profile : m_Profiles.FList) {
+      for (const auto& item : profile->m_Items.FList) {
+        changed += item->m_Command.m_Text != nullptr && item->m_Command.m_Text->m_Text == u"changed";
+      }
+    }
+    EXPECT_EQ(changed, c.kept ? 1 : 0);
+    if (c.kept) {
+      EXPECT_EQ(m_Profiles.Get(1).m_Items.Get(0).m_Enabled, c.enabled);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, ANewItemJoinsItsProfileOnlyWhileThatProfileIsStillThere) {
+  const struct {
+    const char* meanwhile;
+    std::function<void(TfrmMain&)> act;
+    bool added;
+    std::vector<int32_t> counts;  // the profiles' items afterwards
+  } cases[] = {
+      {"nothing", [](TfrmMain&) {}, true, {0, 4, 0, 1}},
+      {"another profile chosen", [](TfrmMain& Window) { Window.lvwProfiles.SelectItem(0); }, true, {0, 4, 0, 1}},
+      {"the profile deleted", [](TfrmMain& Window) { Window.mnuProfile.Items[3].OnClick(); }, false, {0, 0, 1}},
+      {"the profile replaced by an import",
+       [this](TfrmMain& Window) { Import(Window, {ExportedProfile(2, u"Editor again")}, 0); }, false, {0, 1, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    m_Profiles.Clear();
+    AddProfiles();
+    const auto window = Open();
+    window->lvwProfiles.SelectItem(1);  // "Editor"
+    // The hotkey dialog comes first: a mouse button no item of the profile has.
+    RunLater([] {
+      TfrmHotKey* hotkey = ShownForm<TfrmHotKey>();
+      ASSERT_NE(hotkey, nullptr);
+      hotkey->rbMouse.SetChecked(true);
+      hotkey->rbMouse.OnClick();
+      hotkey->cmbMouseButton.SetItemIndex(6);
+      hotkey->btnOK.Click();
+    });
+    window->mnuItemList.Items[0].OnClick();  // "New Item..."
+    TfrmItem& editor = OpenedEditor(*window);
+    editor.lstKinds.SetItemIndex(static_cast<int>(KindIndex(TCommandKind::Block)));
+    editor.lstKinds.OnChange();
+    window->Restore();
+    c.act(*window);
+    m_Messages.clear();
+    editor.btnOK.Click();
+    Pump();
+    EXPECT_EQ(m_Messages, c.added ? std::vector<std::u16string>{} : std::vector{LookupText(u"HINT_PROFILE_GONE")});
+    std::vector<int32_t> counts;
+    for (const auto& profile : m_Profiles.FList) counts.push_back(profile->m_Items.FCount);
+    EXPECT_EQ(counts, c.counts);
+    // The item list shows the chosen profile's items, whichever it is now.
+    EXPECT_EQ(window->lvwItems.ItemCount(), m_Profiles.Get(window->lvwProfiles.GetSelected()).m_Items.FCount);
+  }
 }
 
 TEST_F(MainWindowTest, TheTrayBalloonShowsTenTimesAtMostAndNeverAgainOnceClicked) {

@@ -32,6 +32,22 @@ inline HWND ShownThreadWindow(const wchar_t* ClassName) {
   return search.Found;
 }
 
+// A shown form of this thread of that class, or null.
+template <typename TFormClass>
+TFormClass* ShownForm() {
+  TFormClass* found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Window, LPARAM Data) -> BOOL {
+        auto* form = dynamic_cast<TFormClass*>(TForm::FromHandle(Window));
+        if (form == nullptr || !IsWindowVisible(Window)) return TRUE;
+        *reinterpret_cast<TFormClass**>(Data) = form;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 // While a modal loop runs, calls Step every tick with its window once it is shown, until
 // Step returns true. A loop still running after some seconds is ended with GiveUp, so that
 // a fault fails the test instead of hanging it.
