@@ -1,7 +1,7 @@
 // The item editor created for real with the program's language file and pictures: what it
 // loads, when OK may be pressed, what it writes into its copy of the item per kind, the
-// closing question, the event lists and a recording through a real dispatcher, and its
-// looks.
+// closing question, the event lists and a recording through a real dispatcher, the edit
+// boxes' refusal of control characters, and its looks.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestFolders.h"
+#include "WindowDriving.h"
 #include "WindowShots.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
@@ -639,6 +640,45 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndCancelGivesBackTheListAsItWasBefo
     delete m_Editor;
     m_Editor = nullptr;
   }
+}
+
+// What the user pastes into a text the profile file keeps loses its control characters but
+// tab and line breaks, and a note says so; a text that came with one (from the file) keeps it.
+TEST_F(ItemEdit, EditBoxesOfProfileTextsLeaveOutPastedControlCharactersAndSaySo) {
+  const std::unique_ptr<THookItem> item = TextItem();
+  item->m_Name = u"old\u0001name";
+  item->m_Command.m_Text->m_Text = u"line\u001B";
+  TfrmItem& editor = Open(*item);
+  const struct {
+    const char* box;
+    TCustomEdit& edit;
+    std::u16string kept;
+  } boxes[] = {
+      {"single key's name", SingleKeyPage(editor).Name.edName, u"ab\tc"},
+      {"key sequence's name", KeySequencePage(editor).Name.edName, u"ab\tc"},
+      {"playback's name", PlaybackPage(editor).Name.edName, u"ab\tc"},
+      {"shortcut's name", ShortcutPage(editor).Name.edName, u"ab\tc"},
+      {"command line", ShortcutPage(editor).edCommandLine, u"ab\tc"},
+      {"working folder", ShortcutPage(editor).edDirectory, u"ab\tc"},
+      {"text to type", TextPage(editor).memText, u"line\u001Bab\tc\r\nd"},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.box);
+    CaretToEnd(b.edit.Handle());
+    CopyToClipboard(u"a\u0001b\tc\u007F\u0085\r\nd\u0002");
+    SendMessageW(b.edit.Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(b.edit.Text(), b.kept);
+    ASSERT_NE(b.edit.InputNote(), nullptr);
+    EXPECT_TRUE(b.edit.InputNote()->Visible());
+    EXPECT_EQ(b.edit.InputNote()->Text(), LookupText(u"HINT_CONTROL_CHARACTERS"));
+  }
+  EXPECT_EQ(TextPage(editor).Name.edName.Text(), u"old\u0001name");
+  editor.btnOK.Click();
+  Settle();
+  ASSERT_NE(m_Returned, nullptr);
+  EXPECT_EQ(m_Returned->m_Name, u"old\u0001name");
+  EXPECT_EQ(m_Returned->m_Command.m_Text->m_Text, u"line\u001Bab\tc\r\nd");
+  m_Editor = nullptr;
 }
 
 TEST_F(ItemEdit, Screenshots) {
