@@ -343,7 +343,8 @@ void TRadioButton::Command(WORD Code) {
 
 TLabel::TLabel(TForm& Form, const TLabelArgs& Args)
     : TControl(Form, {.ClassName = L"STATIC",
-                      .Style = SS_LEFT | WS_GROUP | (Args.NoPrefix ? SS_NOPREFIX : 0u),
+                      .Style = SS_LEFT | WS_GROUP | (Args.NoPrefix ? SS_NOPREFIX : 0u) |
+                               (Args.BreakWords ? SS_EDITCONTROL : 0u),
                       .Bounds = Args.Bounds,
                       .Text = Args.Text,
                       .Parent = Args.Parent}) {}

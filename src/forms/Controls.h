@@ -195,6 +195,9 @@ struct TLabelArgs {
   std::u16string Text{};
   // An "&" marks a mnemonic that moves the focus to the next control; true shows "&" as it is.
   bool NoPrefix = false;
+  // Lines break between words as always, and also inside a word longer than a line (a
+  // path), as in a multi-line edit.
+  bool BreakWords = false;
   TControl* Parent = nullptr;
 };
 

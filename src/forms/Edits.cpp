@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/win32/WideText.h"
+
 namespace {
 
 // The arrows' width at 96 DPI: a vertical scroll bar's.
@@ -30,6 +32,20 @@ TBounds ArrowsBounds(const TBounds& Edit) {
   return {Edit.Left + Edit.Width - ArrowsWidth, Edit.Top, ArrowsWidth, Edit.Height};
 }
 
+// The clipboard's text; empty when it holds none or another program has it open.
+std::u16string ClipboardText(HWND Window) {
+  if (OpenClipboard(Window) == FALSE) return {};
+  std::u16string text;
+  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* characters = static_cast<const char16_t*>(GlobalLock(data))) {
+      text = characters;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 }  // namespace
 
 // ---- TCustomEdit ----
@@ -48,6 +64,55 @@ void TCustomEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
 
 void TCustomEdit::Command(WORD Code) {
   if (Code == EN_CHANGE && OnChange) OnChange();
+}
+
+void TCustomEdit::SetInputFilter(TInputFilter Filter, std::u16string Note) {
+  FFilter = std::move(Filter);
+  FNoteText = std::move(Note);
+}
+
+bool TCustomEdit::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Result) {
+  if (!FFilter || (GetWindowLongW(Handle(), GWL_STYLE) & ES_READONLY) != 0) return false;
+  switch (Message) {
+    case WM_PASTE:
+      Result = 0;
+      return PasteFiltered();
+    case WM_CHAR:
+      // Below the space are the edit's commands (Backspace, Ctrl+C; Ctrl+V pastes through
+      // WM_PASTE), never inserted.
+      if (wParam < u' ') return false;
+      Result = 0;
+      return InsertFiltered(std::u16string(1, static_cast<char16_t>(wParam)));
+    case WM_KEYDOWN:
+      // Shift+Insert pastes inside the edit, past WM_PASTE: through it instead.
+      if (wParam != VK_INSERT || GetKeyState(VK_SHIFT) >= 0 || GetKeyState(VK_CONTROL) < 0) return false;
+      SendMessageW(Handle(), WM_PASTE, 0, 0);
+      Result = 0;
+      return true;
+    case WM_KILLFOCUS:
+      if (FNote) FNote->Hide();
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TCustomEdit::PasteFiltered() {
+  std::u16string pasted = ClipboardText(Handle());
+  // A single line takes the first line of the text, as the edit's own paste does.
+  if ((GetWindowLongW(Handle(), GWL_STYLE) & ES_MULTILINE) == 0) {
+    pasted.resize(std::min(pasted.find_first_of(u"\r\n"), pasted.size()));
+  }
+  return InsertFiltered(pasted);
+}
+
+bool TCustomEdit::InsertFiltered(std::u16string_view Input) {
+  const std::u16string kept = FFilter(Input);
+  if (kept == Input) return false;
+  SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(ToWide(kept).c_str()));
+  if (!FNote) FNote = std::make_unique<TBalloonTip>(*this);
+  FNote->Show(FNoteText);
+  return true;
 }
 
 // ---- TEdit ----
@@ -94,7 +159,7 @@ bool TMemo::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& R
       if (Result != FALSE && OnChange) OnChange();
       return true;
     default:
-      return false;
+      return TCustomEdit::HandleMessage(Message, wParam, lParam, Result);
   }
 }
 

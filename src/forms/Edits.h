@@ -4,8 +4,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "forms/BalloonTip.h"
 #include "forms/Controls.h"
 
 // What edits and memos share.
@@ -20,11 +23,30 @@ public:
   // Every change of the text, typed or set.
   std::function<void()> OnChange;
 
+  // What the user types or pastes passes through Filter first: what comes out goes in
+  // instead, and when that is not all of it, Note shows in a balloon at the edit. Text the
+  // program sets (SetText) goes in as it is.
+  using TInputFilter = std::function<std::u16string(std::u16string_view Input)>;
+  void SetInputFilter(TInputFilter Filter, std::u16string Note);
+  // The balloon of the last note; null before the first.
+  const TBalloonTip* InputNote() const { return FNote.get(); }
+
 protected:
   TCustomEdit(TForm& Form, const TControlInit& Init, int MaxLength);
 
+  bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
+
 private:
   void Command(WORD Code) override;
+  // The clipboard's text as the edit would paste it, through the filter; false when the
+  // filter keeps all of it and the edit may paste as usual.
+  bool PasteFiltered();
+  // Input in place of the selection, through the filter; false as above.
+  bool InsertFiltered(std::u16string_view Input);
+
+  TInputFilter FFilter;
+  std::u16string FNoteText;
+  std::unique_ptr<TBalloonTip> FNote;
 };
 
 struct TEditArgs {
@@ -56,7 +78,7 @@ class TMemo : public TCustomEdit {
 public:
   TMemo(TForm& Form, const TMemoArgs& Args);
 
-private:
+protected:
   bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
 };
 

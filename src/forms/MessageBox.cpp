@@ -22,6 +22,8 @@ void SetMessageBoxCaption(std::u16string Text) { Caption() = std::move(Text); }
 
 void SilenceMessageBoxes() { Silenced() = true; }
 
+const std::u16string& MessageBoxCaption() { return Caption(); }
+
 int AppMessageBox(std::u16string_view text, uint32_t flags) {
   if (Silenced()) return 0;
   return MessageBoxW(GetActiveWindow(), ToWide(text).c_str(), ToWide(Caption()).c_str(), flags);

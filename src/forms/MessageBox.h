@@ -10,8 +10,9 @@
 // AppMessageBox unless a test gives another.
 using TMessageBox = std::function<int(std::u16string_view Text, uint32_t Flags)>;
 
-// The caption of every message box; the program sets it once at start-up.
+// The caption of every message box and question; the program sets it once at start-up.
 void SetMessageBoxCaption(std::u16string Caption);
+const std::u16string& MessageBoxCaption();
 // MessageBoxW over the active window; `flags` and the result are MessageBoxW's (16 error
 // icon, 305 OK/Cancel with warning icon and Cancel default; 1 OK).
 int AppMessageBox(std::u16string_view text, uint32_t flags);

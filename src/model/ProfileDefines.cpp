@@ -1,6 +1,7 @@
 #include "model/ProfileDefines.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "model/InternalError.h"
 
@@ -14,7 +15,22 @@ void Renumber(std::vector<std::unique_ptr<T>>& list, int32_t First) {
   }
 }
 
+// A copy of the payload, or null for none.
+template <typename T>
+std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& Payload) {
+  return Payload ? std::make_unique<T>(*Payload) : nullptr;
+}
+
 }  // namespace
+
+// ---- TSerial ----
+
+TSerial::TSerial() {
+  // The model lives on the main thread; counting atomically costs nothing and keeps the
+  // numbers apart should anything make items elsewhere.
+  static std::atomic<uint64_t> last{0};
+  m_Value = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 // ---- TCommandInput ----
 
@@ -75,6 +91,15 @@ void TCommandInput::CopyTo(TCommandInput& Dest) const {
   Dest.FCount = FCount;
 }
 
+// ---- TCommand ----
+
+TCommand::TCommand(const TCommand& Other)
+    : m_Type(Other.m_Type),
+      m_Data(Other.m_Data),
+      m_Input(CopyOf(Other.m_Input)),
+      m_Text(CopyOf(Other.m_Text)),
+      m_ShortCut(CopyOf(Other.m_ShortCut)) {}
+
 // ---- THookItem ----
 
 void THookItem::ReleaseAll() {
@@ -101,6 +126,16 @@ bool THookItem::HasAdvanced() const {
       return false;
   }
   throw EInternalError();
+}
+
+std::unique_ptr<THookItem> THookItem::Clone() const { return std::unique_ptr<THookItem>(new THookItem(*this)); }
+
+void THookItem::TakeActionFrom(THookItem& Edited) {
+  m_Name = std::move(Edited.m_Name);
+  m_Command = std::move(Edited.m_Command);
+  m_Repeat = Edited.m_Repeat;
+  m_Delay = Edited.m_Delay;
+  m_Mode = Edited.m_Mode;
 }
 
 // ---- Generation ----
@@ -204,4 +239,26 @@ THookProfile& THookProfileList::Get(int32_t Index) {
 
 const THookProfile& THookProfileList::Get(int32_t Index) const {
   return *FList[static_cast<std::size_t>(Index)];
+}
+
+// ---- TItemPlace ----
+
+TItemPlace PlaceOf(const THookProfile& Profile, const THookItem* Item) {
+  return {Profile.m_Serial.Value(), Item != nullptr ? Item->m_Serial.Value() : 0};
+}
+
+THookProfile* FindProfile(THookProfileList& List, const TItemPlace& Place) {
+  for (const std::unique_ptr<THookProfile>& profile : List.FList) {
+    if (profile->m_Serial.Value() == Place.Profile) return profile.get();
+  }
+  return nullptr;
+}
+
+THookItem* FindItem(THookProfileList& List, const TItemPlace& Place) {
+  THookProfile* profile = FindProfile(List, Place);
+  if (profile == nullptr) return nullptr;
+  for (const std::unique_ptr<THookItem>& item : profile->m_Items.FList) {
+    if (item->m_Serial.Value() == Place.Item) return item.get();
+  }
+  return nullptr;
 }

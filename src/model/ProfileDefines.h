@@ -34,6 +34,22 @@ inline constexpr TGUID DefaultProfileID{0x6A610EA2, 0xF13B, 0x4F3A,
 uint64_t ModelGeneration();
 void NoteModelChange();
 
+// A number that tells an item or a profile from every other one of this run. Unlike an
+// address, it is never taken again by one made later, so whoever holds on to an item
+// across a wait (the item editor) finds out for sure whether it is still there. A copy
+// gets a number of its own.
+class TSerial {
+public:
+  TSerial();
+  TSerial(const TSerial&) : TSerial() {}
+  TSerial& operator=(const TSerial&) { return *this; }
+
+  uint64_t Value() const { return m_Value; }
+
+private:
+  uint64_t m_Value;
+};
+
 // An item's trigger: a hotkey code whose every assignment moves the model's generation on.
 // Reads as the code it holds.
 class TTrigger {
@@ -111,6 +127,12 @@ struct TCommandShortcut {
 // What an item does. m_Type selects the kind and with it the one payload field in use
 // (see TCommandKind); the other fields stay 0 / empty.
 struct TCommand {
+  TCommand() = default;
+  // Copies the payload too; explicit, so that no event list is copied by accident.
+  explicit TCommand(const TCommand& Other);
+  TCommand(TCommand&&) = default;
+  TCommand& operator=(TCommand&&) = default;
+
   TCommandKind m_Type = TCommandKind::SingleKey;
   std::uintptr_t m_Data = 0;
   std::unique_ptr<TCommandInput> m_Input;
@@ -120,6 +142,11 @@ struct TCommand {
 
 class THookItem {
 public:
+  THookItem() = default;
+  THookItem(THookItem&&) = default;
+  THookItem& operator=(THookItem&&) = default;
+
+  TSerial m_Serial;
   int32_t m_Index = 0;    // position in its item list, kept by the list
   std::u16string m_Name;  // empty: the name is derived from the command
   bool m_Enabled = true;  // a disabled item matches its trigger but does nothing
@@ -135,6 +162,17 @@ public:
   // Whether the send mode means anything for this item, i.e. whether the user is offered
   // the choice.
   bool HasAdvanced() const;
+
+  // A copy in no list, with a copy of the command's payload and a serial of its own.
+  std::unique_ptr<THookItem> Clone() const;
+  // Takes what the item does from Edited (a copy edited meanwhile): its name, command,
+  // repeat, delay and send mode. The serial, the place in the list, the enabled state and
+  // the trigger stay this item's own.
+  void TakeActionFrom(THookItem& Edited);
+
+private:
+  // Only through Clone, so that no event list is copied by accident.
+  THookItem(const THookItem&) = default;
 };
 
 // FList holds exactly the FCount items; m_Index of each equals its position.
@@ -156,6 +194,7 @@ class TGPBitmap;
 
 class THookProfile {
 public:
+  TSerial m_Serial;
   int32_t m_Index = 0;  // position in the profile list, kept by the list
   TGUID m_ID;           // identity; names the profile's file
   std::u16string m_Name;
@@ -198,3 +237,16 @@ public:
   THookProfile& Get(int32_t Index);
   const THookProfile& Get(int32_t Index) const;
 };
+
+// Where an item is, to be found again after a wait only if its profile and the item itself
+// are still in the list: not replaced (an import), not deleted.
+struct TItemPlace {
+  uint64_t Profile = 0;  // the profile's serial
+  uint64_t Item = 0;     // the item's serial; 0 for an item that is not in the profile yet
+};
+
+TItemPlace PlaceOf(const THookProfile& Profile, const THookItem* Item = nullptr);
+// The profile of the place; null when it has gone from the list.
+THookProfile* FindProfile(THookProfileList& List, const TItemPlace& Place);
+// The item of the place; null when it or its profile has gone, and for a new item's place.
+THookItem* FindItem(THookProfileList& List, const TItemPlace& Place);

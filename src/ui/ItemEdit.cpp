@@ -27,7 +27,7 @@ TfrmItem::TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Plat
 
 TfrmItem::~TfrmItem() {
   Guarded([this] {
-    if (OnEnd) OnEnd(FResult == TModalResult::OK, std::move(FNewItem));
+    if (OnEnd) OnEnd(FResult == TModalResult::OK, std::move(FItem));
   });
 }
 
@@ -77,21 +77,20 @@ void TfrmItem::CenterOver(HWND Window) {
 
 // ---- loading ----
 
-void TfrmItem::InitForm(bool IsDefaultProfile, THookItem& Item) { Load(IsDefaultProfile, Item); }
+void TfrmItem::InitForm(bool IsDefaultProfile, const THookItem& Item) { Load(IsDefaultProfile, Item.Clone()); }
 
 void TfrmItem::InitForm(bool IsDefaultProfile, std::unique_ptr<THookItem> NewItem) {
-  FNewItem = std::move(NewItem);
-  Load(IsDefaultProfile, *FNewItem);
+  Load(IsDefaultProfile, std::move(NewItem));
 }
 
-void TfrmItem::Load(bool IsDefaultProfile, THookItem& Item) {
+void TfrmItem::Load(bool IsDefaultProfile, std::unique_ptr<THookItem> Item) {
   for (const std::unique_ptr<TItemPage>& page : FPages) page->OfferSendMode(!IsDefaultProfile);
-  FItem = &Item;
-  FMode = Item.m_Mode;
-  const TCommandKind kind = Item.m_Command.m_Type;
+  FItem = std::move(Item);
+  FMode = FItem->m_Mode;
+  const TCommandKind kind = FItem->m_Command.m_Type;
   lstKinds.SetItemIndex(static_cast<int>(KindIndex(kind)));
   pgcPages.SetActivePageIndex(static_cast<int>(KindIndex(kind)));
-  Page(kind).Load(Item);
+  Page(kind).Load(*FItem);
 }
 
 // ---- the rules ----
@@ -126,7 +125,6 @@ void TfrmItem::ChooseSendMode() {
 // ---- writing ----
 
 void TfrmItem::ApplyToItem() {
-  if (FItem == nullptr) return;
   const std::optional<TCommandKind> chosen = ChosenKind();
   if (!chosen) return;
   FItem->ReleaseAll();

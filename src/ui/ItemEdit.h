@@ -2,10 +2,11 @@
 // The item editor: what one hotkey item does. The nine command kinds are a list on the left;
 // the page of the chosen kind is the only one shown on the right. Each kind's page is an
 // object of its own (ui/itemedit/), made from the table of kind pages; the editor keeps
-// the item, the chosen kind and the send mode, which all pages share. The editor never
-// touches the item while the user works (recorded events are edited in private copies):
-// only OK, or "Yes" to the closing question, writes the chosen page into the item
-// (ApplyToItem).
+// the item, the chosen kind and the send mode, which all pages share. The editor works on
+// an item of its own: a copy of the item it was opened for, or the new item. Only OK, or
+// "Yes" to the closing question, writes the chosen page into it (ApplyToItem), and it goes
+// back through OnEnd: whether the item it was copied from is still there to take it (the
+// profile may have been deleted or replaced meanwhile) is for the caller to find out.
 //
 // Modeless, with a task-bar button of its own (the main window hides while it is open). It
 // is made with new and frees itself once closed; going, it reports through OnEnd. OK enabled
@@ -39,15 +40,16 @@ public:
            TMessageBox MessageBox = AppMessageBox);
   ~TfrmItem() override;
 
-  // Loads an item of a profile, which keeps owning it (it must outlive the editor). The
-  // default profile's items have no send modes.
-  void InitForm(bool IsDefaultProfile, THookItem& Item);
-  // Loads a new item, owned by the editor until OnEnd hands it back.
+  // Loads a copy of an item of a profile; the item itself is never touched. The default
+  // profile's items have no send modes.
+  void InitForm(bool IsDefaultProfile, const THookItem& Item);
+  // Loads a new item.
   void InitForm(bool IsDefaultProfile, std::unique_ptr<THookItem> NewItem);
 
-  // Called once when the editor goes: IsOk when the item was written; a new item comes back
-  // (null for an item of a profile), to be added to the profile only when IsOk.
-  std::function<void(bool IsOk, std::unique_ptr<THookItem> NewItem)> OnEnd;
+  // Called once when the editor goes, with its item: IsOk when the item was written.
+  std::function<void(bool IsOk, std::unique_ptr<THookItem> Item)> OnEnd;
+  // The editor's own item, as ApplyToItem last wrote it.
+  const THookItem& Item() const { return *FItem; }
 
   // The kind chosen in the list (none while no row is) and whether its page is complete.
   std::optional<TCommandKind> ChosenKind() const { return CommandKindFromFile(lstKinds.ItemIndex()); }
@@ -64,8 +66,7 @@ public:
 private:
   // Declared before the pages, which reach them through the site while they are made.
   TItemEditorServices FServices;
-  THookItem* FItem = nullptr;
-  std::unique_ptr<THookItem> FNewItem;  // the item, while it is new and ours
+  std::unique_ptr<THookItem> FItem = std::make_unique<THookItem>();
   bool FLoading = true;  // until the first show: loading is no change
   TSendMode FMode = TSendMode::InputQueue;
   TModalResult FResult = TModalResult::None;
@@ -87,7 +88,6 @@ private:
   // What the pages ask of the editor.
   TForm& Editor() override { return *this; }
   const TItemEditorServices& Services() const override { return FServices; }
-  const THookItem* EditedItem() const override { return FItem; }
   TSendMode SendMode() const override { return FMode; }
   void ChooseSendMode() override;
   void PageChanged() override { CheckOK(); }
@@ -97,7 +97,7 @@ private:
   void FormCreate();
   void WireEvents();
   void CenterOver(HWND Window);
-  void Load(bool IsDefaultProfile, THookItem& Item);
+  void Load(bool IsDefaultProfile, std::unique_ptr<THookItem> Item);
 
   // OK follows the rules once the editor is shown.
   void CheckOK();

@@ -42,6 +42,21 @@ std::u16string CountText(std::u16string_view Format, int32_t Count) {
   return text;
 }
 
+// The answers to an imported profile that exists already, as its question's buttons show
+// them, left to right.
+struct TImportAnswer {
+  TImportChoice Choice;
+  std::u16string_view TextID;
+};
+constexpr TImportAnswer ImportAnswers[] = {
+    {TImportChoice::Replace, u"Import Replace"},
+    {TImportChoice::KeepBoth, u"Import Keep Both"},
+    {TImportChoice::Skip, u"Import Skip"},
+};
+// What a reflexive Enter or Esc chooses: nothing the user had is written over by accident.
+constexpr std::size_t SkipAnswer = 2;
+static_assert(ImportAnswers[SkipAnswer].Choice == TImportChoice::Skip);
+
 // A fresh identity for a new profile (it names the profile's file).
 TGUID NewProfileID() {
   GUID guid{};
@@ -396,15 +411,15 @@ void TfrmMain::ImportProfiles() {
   const std::vector<std::u16string> files = ChooseImportFiles();
   const THookProfile* last = nullptr;
   for (const std::u16string& file : files) {
-    const TImportResult result =
-        FServices.Store.ImportProfile(
-            FServices.Profiles, std::filesystem::path(ToWide(file)),
-            [&] {
-              return FServices.MessageBox(Text(u"HINT_PROFILE_EXISTS") + u"\r\n" + file, AskOkCancel) == IDOK
-                         ? TImportChoice::Skip
-                         : TImportChoice::Replace;
-            },
-            NewProfileID);
+    const TImportResult result = FServices.Store.ImportProfile(
+        FServices.Profiles, std::filesystem::path(ToWide(file)), [&] { return AskImport(file); }, NewProfileID);
+    if (result.Outcome == TImportResult::Replaced) {
+      // The replaced profile is gone: nothing may reach it while the next file's question
+      // lets the window repaint.
+      FProfile = nullptr;
+      FItem = nullptr;
+      lvwItems.SetItemCount(0);
+    }
     if (result.Outcome == TImportResult::Unreadable) {
       FServices.MessageBox(Text(u"HINT_ERROR_FILE") + u"\r\n" + file, MB_OK | MB_ICONERROR);
     } else if (result.Profile != nullptr) {
@@ -414,10 +429,20 @@ void TfrmMain::ImportProfiles() {
     }
   }
   if (last == nullptr) return;
-  FProfile = nullptr;  // a replaced profile is gone
   lvwProfiles.SetItemCount(FServices.Profiles.FCount);
   lvwProfiles.SelectItem(last->m_Index);
   lvwProfiles.Invalidate();
+}
+
+TImportChoice TfrmMain::AskImport(const std::u16string& File) {
+  std::vector<std::u16string> buttons;
+  for (const TImportAnswer& answer : ImportAnswers) buttons.push_back(Text(answer.TextID));
+  const std::size_t chosen = FServices.Question({.Text = Text(u"HINT_PROFILE_EXISTS") + u"\r\n" + File,
+                                                 .Buttons = std::move(buttons),
+                                                 .Default = SkipAnswer,
+                                                 .Cancel = SkipAnswer,
+                                                 .Icon = IDI_WARNING});
+  return chosen < std::size(ImportAnswers) ? ImportAnswers[chosen].Choice : TImportChoice::Skip;
 }
 
 void TfrmMain::NewItem() {
@@ -426,49 +451,64 @@ void TfrmMain::NewItem() {
   TfrmHotKey hotkey(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
   hotkey.InitForm(FProfile->m_Items, *item);
   if (hotkey.ShowModal() != TModalResult::OK) return;
-  OpenItemEditor([&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), std::move(item)); });
+  OpenItemEditor(PlaceOf(*FProfile),
+                 [&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), std::move(item)); });
 }
 
 void TfrmMain::EditItem() {
   THookItem* item = SelectedItem();
-  if (item == nullptr) return;
+  if (item == nullptr || FProfile == nullptr) return;
   lvwItems.SetFocus();
-  OpenItemEditor([&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), *item); });
+  OpenItemEditor(PlaceOf(*FProfile, item), [&](TfrmItem& Editor) { Editor.InitForm(IsDefaultProfileSelected(), *item); });
 }
 
-void TfrmMain::OpenItemEditor(const std::function<void(TfrmItem&)>& Load) {
+void TfrmMain::OpenItemEditor(const TItemPlace& Place, const std::function<void(TfrmItem&)>& Load) {
   // Modeless, with its own task-bar button; it frees itself and reports when it is gone.
   auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.Settings, FServices.MessageBox);
   FEditor = editor;
-  editor->OnEnd = [this](bool IsOk, std::unique_ptr<THookItem> NewItem) {
+  editor->OnEnd = [this, Place](bool IsOk, std::unique_ptr<THookItem> Edited) {
     FEditor = nullptr;
-    if (NewItem) {
-      OnNewItemEditEnd(IsOk, std::move(NewItem));
-    } else {
-      OnItemEditEnd(IsOk);
-    }
+    ItemEditEnded(Place, IsOk, std::move(Edited));
   };
   Load(*editor);
   editor->Show();
   Hide();
 }
 
-void TfrmMain::OnItemEditEnd(bool IsOk) {
+void TfrmMain::ItemEditEnded(const TItemPlace& Place, bool IsOk, std::unique_ptr<THookItem> Edited) {
   Show();
   SettingsChanged();  // the recording options live there
-  if (IsOk && FProfile != nullptr) ProfileChanged(*FProfile);
-  if (IsOk && SelectedItem() != nullptr) lvwItems.RedrawItem(FItem->m_Index);
+  if (!IsOk) return;  // the edits, or the new item, go with Edited
+  if (Place.Item != 0) {
+    KeepEdits(Place, *Edited);
+  } else {
+    AddNewItem(Place, std::move(Edited));
+  }
 }
 
-void TfrmMain::OnNewItemEditEnd(bool IsOk, std::unique_ptr<THookItem> Item) {
-  Show();
-  SettingsChanged();  // the recording options live there
-  if (!IsOk || FProfile == nullptr) return;  // the item goes with the editor's unique_ptr
+void TfrmMain::KeepEdits(const TItemPlace& Place, THookItem& Edited) {
+  THookItem* item = FindItem(FServices.Profiles, Place);
+  if (item == nullptr) {
+    FServices.MessageBox(Text(u"HINT_ITEM_GONE"), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  item->TakeActionFrom(Edited);
+  if (THookProfile* profile = FindProfile(FServices.Profiles, Place)) ProfileChanged(*profile);
+  if (FProfile != nullptr && FProfile->m_Serial.Value() == Place.Profile) lvwItems.RedrawItem(item->m_Index);
+}
+
+void TfrmMain::AddNewItem(const TItemPlace& Place, std::unique_ptr<THookItem> Item) {
+  THookProfile* profile = FindProfile(FServices.Profiles, Place);
+  if (profile == nullptr) {
+    FServices.MessageBox(Text(u"HINT_PROFILE_GONE"), MB_OK | MB_ICONWARNING);
+    return;
+  }
   THookItem& added = *Item;
-  FProfile->m_Items.Add(std::move(Item));
-  ProfileChanged(*FProfile);
+  profile->m_Items.Add(std::move(Item));
+  ProfileChanged(*profile);
+  if (profile != FProfile) return;  // another profile is shown meanwhile
   lvwItems.SetItemCount(FProfile->m_Items.FCount);
-  lvwItems.SelectItem(FProfile->m_Items.FCount - 1);
+  lvwItems.SelectItem(added.m_Index);
   FItem = &added;
 }
 

@@ -25,6 +25,7 @@
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/Menus.h"
+#include "forms/Question.h"
 #include "forms/TrayIcon.h"
 #include "forms/UiThread.h"
 
@@ -49,18 +50,14 @@ struct TMainServices {
   // Saved within moments, off this thread.
   std::function<void(const THookProfile* Profile)> ProfileChanged;
   std::function<void()> SettingsChanged;
+  // Questions with buttons of their own (an imported profile that exists already).
+  TQuestionBox Question = AppQuestion;
 };
 
 class TfrmMain : public TForm {
 public:
   explicit TfrmMain(TMainServices Services);
 
-  // The item editor ends (editing an existing item): the window shows again and, on OK,
-  // the item's row is redrawn.
-  void OnItemEditEnd(bool IsOk);
-  // The item editor ends (a new item): on OK the item joins the profile and is selected;
-  // otherwise it is dropped.
-  void OnNewItemEditEnd(bool IsOk, std::unique_ptr<THookItem> Item);
   // The running-process count of the profile changed: its row is painted again.
   void ProfileCountChanged(const THookProfile& Profile);
   // To the notification area when minimising goes there, else to the task bar: what a
@@ -145,9 +142,17 @@ private:
   void DeleteProfile();
   void ExportProfile();
   void ImportProfiles();
+  TImportChoice AskImport(const std::u16string& File);
   void NewItem();
   void EditItem();
-  void OpenItemEditor(const std::function<void(TfrmItem&)>& Load);
+  // The editor edits a copy; Place is where its item goes on OK, if it is still there.
+  void OpenItemEditor(const TItemPlace& Place, const std::function<void(TfrmItem&)>& Load);
+  // The item editor has gone: the window shows again and, on OK, the edits go to the item
+  // they were made for, or a new item joins its profile and is selected; unless that item
+  // or profile has gone meanwhile, which the user is told.
+  void ItemEditEnded(const TItemPlace& Place, bool IsOk, std::unique_ptr<THookItem> Edited);
+  void KeepEdits(const TItemPlace& Place, THookItem& Edited);
+  void AddNewItem(const TItemPlace& Place, std::unique_ptr<THookItem> Item);
   void ChangeHotkey();
   void EnableItem();
   void SendMode();

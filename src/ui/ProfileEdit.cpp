@@ -5,6 +5,7 @@
 #include "environment/win32/SystemEnvironment.h"
 #include "resources/win32/ImageResource.h"
 #include "resources/Language.h"
+#include "ui/PortableEdits.h"
 #include "forms/FileDialogs.h"
 
 std::u16string FileDisplayName(const std::u16string& FileName) {
@@ -17,6 +18,7 @@ TfrmProfileEdit::TfrmProfileEdit(HWND Owner)
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {548, 352}}) {
   OpenDialog1 = [this] { return OpenFilesDialog(Handle(), u"Application|*.exe", true); };
   edName.OnChange = [this] { UpdateOK(); };
+  KeepTextPortable(edName);
   btnAdd.OnClick = [this] { btnAddClick(); };
   btnRemove.OnClick = [this] { btnRemoveClick(); };
   FormCreate();

@@ -41,10 +41,12 @@ const std::vector<std::u16string> SingleTexts = {
     u"Enable", u"Enable all", u"Enable all hint", u"Exit", u"Export", u"Import", u"New Action", u"New Item...",
     u"New Profile", u"New...", u"Open Main Window", u"Hotkeys active", u"Hotkeys inactive", u"System About", u"System HomePage", u"System Options",
     u"System Style", u"PROFILE_DELETE", u"PROFILE_DESC", u"HINT_ERROR_FILE", u"HINT_PROFILE_EXISTS",
+    u"Import Replace", u"Import Keep Both", u"Import Skip",
     u"Button Functions", u"Delay", u"Delay Char", u"Delete", u"Directory", u"Editing Commands",
     u"Input Command Line", u"Keystroke", u"Media Commands", u"Milliseconds", u"Modify Time", u"Name",
     u"Other Functions", u"Recording Options", u"Repeat Options", u"Scroll Functions", u"Start Recording",
-    u"Window Commands", u"Zoom Commands", u"Save?", u"Hotkey", u"Mouse Button", u"DUP_HOTKEY", u"Applications",
+    u"Window Commands", u"Zoom Commands", u"Save?", u"HINT_ITEM_GONE", u"HINT_PROFILE_GONE",
+    u"HINT_CONTROL_CHARACTERS", u"Hotkey", u"Mouse Button", u"DUP_HOTKEY", u"Applications",
     u"Simulate Type", u"Simulate Type Tips", u"Simulate Type2", u"Simulate Type2 Tips", u"Window Message Mode",
     u"Window Message Mode Tips", u"Action Time Hint", u"Delay between event", u"About", u"Close",
     u"ABOUT_HINT2", u"ABOUT_HINT3", u"SAVE_TROUBLE", u"SAVE_TROUBLE_RETRY", u"SAVE_LEFT_ALONE", u"SAVE_RECOVERY",
@@ -79,14 +81,14 @@ TEST(ShippedLanguageFile, HoldsExactlyTheSixLanguagesEnglishFirst) {
 }
 
 TEST(ShippedLanguageFile, EveryLanguageDefinesEveryTextWithItsEntriesAndPlaceholders) {
-  ASSERT_EQ(SingleTexts.size() + Lists.size(), 96u);
+  ASSERT_EQ(SingleTexts.size() + Lists.size(), 102u);
   for (const std::u16string& code : ShippedLanguages) {
     const TLanguageTables tables =
         TLanguageTables::LoadFile(ShippedFile, std::vector<std::u16string>{u"/Lang=" + code}, u"");
     SCOPED_TRACE(Utf16ToUtf8(code));
     ASSERT_EQ(tables.Name(), code);
     // Each ID once: a duplicate would hide a second translation, an extra one is a typo.
-    EXPECT_EQ(tables.Count(), 96);
+    EXPECT_EQ(tables.Count(), 102);
 
     for (const auto& [id, needed] : Lists) {
       SCOPED_TRACE(Utf16ToUtf8(id));

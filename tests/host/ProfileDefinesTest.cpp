@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "model/InternalError.h"
@@ -220,6 +221,63 @@ TEST(HookItemTest, HasAdvancedFollowsKindAndRepeat) {
   }
 }
 
+TEST(HookItemTest, CloneCopiesThePayloadOfEveryKindAndTakesASerialOfItsOwn) {
+  for (int32_t number = 0; number < CommandKindCount; ++number) {
+    SCOPED_TRACE(number);
+    const auto original = ItemOfKind(static_cast<TCommandKind>(number));
+    original->m_Name = u"name";
+    original->m_Hotkey = 0x3C;
+    const auto copy = original->Clone();
+    EXPECT_NE(copy->m_Serial.Value(), original->m_Serial.Value());
+    EXPECT_EQ(copy->m_Name, u"name");
+    EXPECT_EQ(copy->m_Hotkey, original->m_Hotkey);
+    EXPECT_EQ(copy->m_Command.m_Type, original->m_Command.m_Type);
+    EXPECT_EQ(copy->m_Command.m_Data, original->m_Command.m_Data);
+    // Each payload is a copy: changing the copy's leaves the original's alone.
+    if (copy->m_Command.m_Input) {
+      copy->m_Command.m_Input->Delete(0);
+      EXPECT_EQ(original->m_Command.m_Input->FCount, 1);
+    }
+    if (copy->m_Command.m_Text) {
+      copy->m_Command.m_Text->m_Text = u"changed";
+      EXPECT_EQ(original->m_Command.m_Text->m_Text, u"hello");
+    }
+    if (copy->m_Command.m_ShortCut) {
+      copy->m_Command.m_ShortCut->m_Application = u"changed";
+      EXPECT_EQ(original->m_Command.m_ShortCut->m_Application, u"notepad.exe");
+    }
+    EXPECT_EQ(PayloadIsEmpty(copy->m_Command), PayloadIsEmpty(original->m_Command));
+  }
+}
+
+TEST(HookItemTest, TakeActionFromKeepsTheItemsIdentityEnabledStateAndTrigger) {
+  const auto item = ItemOfKind(TCommandKind::Text);
+  item->m_Index = 3;
+  item->m_Hotkey = 0x3C;
+  const uint64_t serial = item->m_Serial.Value();
+  const auto edited = item->Clone();
+  edited->m_Name = u"edited";
+  edited->m_Command = std::move(ItemOfKind(TCommandKind::Playback)->m_Command);
+  edited->m_Repeat = TRepeat::WhileHeld;
+  edited->m_Delay = 900;
+  edited->m_Mode = TSendMode::WindowMessages;
+  // Meanwhile the main window disabled the item.
+  item->m_Enabled = false;
+
+  item->TakeActionFrom(*edited);
+  EXPECT_EQ(item->m_Name, u"edited");
+  EXPECT_EQ(item->m_Command.m_Type, TCommandKind::Playback);
+  ASSERT_NE(item->m_Command.m_Input, nullptr);
+  EXPECT_EQ(item->m_Command.m_Text, nullptr);
+  EXPECT_EQ(item->m_Repeat, TRepeat::WhileHeld);
+  EXPECT_EQ(item->m_Delay, 900);
+  EXPECT_EQ(item->m_Mode, TSendMode::WindowMessages);
+  EXPECT_EQ(item->m_Serial.Value(), serial);
+  EXPECT_EQ(item->m_Index, 3);
+  EXPECT_FALSE(item->m_Enabled);
+  EXPECT_EQ(item->m_Hotkey.Value(), 0x3Cu);
+}
+
 class HookItemListTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -393,6 +451,49 @@ TEST_F(HookProfileListTest, ClearFreesEveryProfile) {
   EXPECT_EQ(freed, 1);
   m_List.Append(Profile(4, u"d"));
   EXPECT_EQ(Names(), u"d");
+}
+
+// An item's place is found again only while the very profile and item are in the list:
+// a profile read anew under the same identifier (an import) is another one.
+TEST_F(HookProfileListTest, APlaceIsFoundOnlyWhileItsProfileAndItemAreInTheList) {
+  const struct {
+    const char* what;
+    std::function<void(THookProfileList&)> change;
+    bool profileFound, itemFound;
+  } cases[] = {
+      {"nothing changed", [](THookProfileList&) {}, true, true},
+      {"another profile inserted before it", [](THookProfileList& l) { l.Insert(Profile(7, u"x")); }, true, true},
+      {"the item deleted", [](THookProfileList& l) { l.Get(1).m_Items.Delete(0); }, true, false},
+      {"the item deleted and a new one added",
+       [](THookProfileList& l) {
+         l.Get(1).m_Items.Delete(0);
+         l.Get(1).m_Items.Add(std::make_unique<THookItem>());
+       },
+       true, false},
+      {"the profile deleted", [](THookProfileList& l) { l.Delete(1); }, false, false},
+      {"the profile replaced by one with its identifier",
+       [](THookProfileList& l) {
+         auto replacement = Profile(2, u"B");
+         replacement->m_Items.Add(std::make_unique<THookItem>());
+         l.Replace(replacement);
+       },
+       false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_List.Clear();
+    Fill();
+    THookProfile& profile = m_List.Get(1);
+    const THookItem& item = m_List.Get(1).m_Items.Get(m_List.Get(1).m_Items.Add(std::make_unique<THookItem>()));
+    const TItemPlace itemPlace = PlaceOf(profile, &item);
+    const TItemPlace newItemPlace = PlaceOf(profile);
+    const THookProfile* const before = &profile;
+    const THookItem* const itemBefore = &item;
+    c.change(m_List);
+    EXPECT_EQ(FindProfile(m_List, newItemPlace), c.profileFound ? before : nullptr);
+    EXPECT_EQ(FindItem(m_List, itemPlace), c.itemFound ? itemBefore : nullptr);
+    EXPECT_EQ(FindItem(m_List, newItemPlace), nullptr) << "a new item's place names no item";
+  }
 }
 
 TEST(GuidTest, EqualityComparesEveryPart) {

@@ -1,6 +1,7 @@
 // The item editor created for real with the program's language file and pictures: what it
-// loads, when OK may be pressed, what it writes into the item per kind, the closing
-// question, the event lists and a recording through a real dispatcher, and its looks.
+// loads, when OK may be pressed, what it writes into its copy of the item per kind, the
+// closing question, the event lists and a recording through a real dispatcher, the edit
+// boxes' refusal of control characters, and its looks.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "TestFolders.h"
+#include "WindowDriving.h"
 #include "WindowShots.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
@@ -120,7 +122,7 @@ protected:
   }
 
   // An editor on an item of a profile, shown as the main window shows it.
-  TfrmItem& Open(THookItem& Item, bool DefaultProfile = false) {
+  TfrmItem& Open(const THookItem& Item, bool DefaultProfile = false) {
     TfrmItem& editor = Create();
     editor.InitForm(DefaultProfile, Item);
     ShowAndSettle(editor);
@@ -471,10 +473,12 @@ TEST_F(ItemEdit, ApplyToItemWritesTheChosenPageAndKeepsTheRest) {
     ChooseKind(editor, c.kind);
     c.edit(editor);
     editor.ApplyToItem();
-    EXPECT_EQ(FileValue(item->m_Command.m_Type), c.kind);
-    c.check(*item);
-    EXPECT_FALSE(item->m_Enabled) << "never touched";
-    EXPECT_EQ(item->m_Hotkey, ShiftF2) << "never touched";
+    const THookItem& written = editor.Item();
+    EXPECT_EQ(FileValue(written.m_Command.m_Type), c.kind);
+    c.check(written);
+    EXPECT_FALSE(written.m_Enabled) << "never touched";
+    EXPECT_EQ(written.m_Hotkey, ShiftF2) << "never touched";
+    EXPECT_EQ(item->m_Command.m_Text->m_Text, u"hello") << "the editor writes its own copy";
     delete m_Editor;
     m_Editor = nullptr;
   }
@@ -487,9 +491,9 @@ TEST_F(ItemEdit, EventListsGoToTheItemOnlyOfTheChosenKind) {
   TfrmItem& editor = Open(item);
   PlaybackPage(editor).Name.edName.SetText(u"track");
   editor.ApplyToItem();
-  ASSERT_NE(item.m_Command.m_Input, nullptr);
-  EXPECT_EQ(Times(*item.m_Command.m_Input), (std::vector<uint32_t>{100, 250}));
-  EXPECT_EQ(item.m_Name, u"track");
+  ASSERT_NE(editor.Item().m_Command.m_Input, nullptr);
+  EXPECT_EQ(Times(*editor.Item().m_Command.m_Input), (std::vector<uint32_t>{100, 250}));
+  EXPECT_EQ(editor.Item().m_Name, u"track");
 }
 
 TEST_F(ItemEdit, ClosingAsksOnlyAfterAChangeAndFollowsTheAnswer) {
@@ -517,8 +521,11 @@ TEST_F(ItemEdit, ClosingAsksOnlyAfterAChangeAndFollowsTheAnswer) {
     EXPECT_EQ(m_Questions, c.asked ? std::vector<std::u16string>{LookupText(u"Save?")} : std::vector<std::u16string>{});
     EXPECT_EQ(m_Ended, c.closes);
     EXPECT_EQ(m_EndedOk, c.ok);
-    EXPECT_EQ(m_Returned, nullptr) << "an item of a profile stays there";
-    EXPECT_EQ(item->m_Command.m_Text->m_Text, c.text);
+    if (c.closes) {
+      ASSERT_NE(m_Returned, nullptr) << "the edited copy comes back";
+      EXPECT_EQ(m_Returned->m_Command.m_Text->m_Text, c.text);
+    }
+    EXPECT_EQ(item->m_Command.m_Text->m_Text, u"hello") << "the item itself is for the caller to change";
     if (!c.closes) {
       EXPECT_TRUE(IsWindowVisible(editor.Handle()));
       delete m_Editor;
@@ -588,8 +595,9 @@ TEST_F(ItemEdit, DeletingTheOnlyEventDisablesOk) {
 }
 
 // A recording through the real recorder: keys handed to the dispatcher while the recording
-// window's loop runs, then its stop or cancel button.
-TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
+// window's loop runs, then its stop or cancel button. Cancelled, the list is as it was just
+// before, with the user's unsaved edits (an event deleted), not as the item has it.
+TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndCancelGivesBackTheListAsItWasBefore) {
   m_Settings.Mutikey = 0;
   for (const bool stop : {true, false}) {
     SCOPED_TRACE(stop);
@@ -597,6 +605,8 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
     item.m_Command.m_Type = TCommandKind::KeySequence;
     item.m_Command.m_Input = Events({7, 9, 11});
     TfrmItem& editor = Open(item);
+    KeySequencePage(editor).lvwEvents.SelectItem(1);
+    KeySequencePage(editor).btnDeleteEvent.Click();
     int ticks = 0;
     bool typed = false;
     TTimer driver(50, true);
@@ -618,13 +628,57 @@ TEST_F(ItemEdit, RecordingKeepsStoppedEventsAndRestoresTheSavedOnesOnCancel) {
       (stop ? recorder->btnOK : recorder->btnCancel).Click();
     };
     KeySequencePage(editor).btnRecord.Click();
-    EXPECT_EQ(KeySequencePage(editor).Events().Count(), stop ? 2 : 3);
-    EXPECT_EQ(KeySequencePage(editor).lvwEvents.ItemCount(), stop ? 2 : 3);
+    const TCommandInput& events = KeySequencePage(editor).Events().Input();
+    ASSERT_EQ(events.FCount, 2);
+    EXPECT_EQ(events.Get(0)->m_VirtualKey, stop ? 'B' : 'A');
+    if (!stop) {
+      EXPECT_EQ(Times(events), (std::vector<uint32_t>{7, 11})) << "the edited list, not the item's";
+    }
+    EXPECT_EQ(KeySequencePage(editor).lvwEvents.ItemCount(), 2);
     EXPECT_TRUE(editor.btnOK.Enabled());
     EXPECT_FALSE(m_Dispatcher.HasEventRecorder()) << "the recorder is stopped";
     delete m_Editor;
     m_Editor = nullptr;
   }
+}
+
+// What the user pastes into a text the profile file keeps loses its control characters but
+// tab and line breaks, and a note says so; a text that came with one (from the file) keeps it.
+TEST_F(ItemEdit, EditBoxesOfProfileTextsLeaveOutPastedControlCharactersAndSaySo) {
+  const std::unique_ptr<THookItem> item = TextItem();
+  item->m_Name = u"old\u0001name";
+  item->m_Command.m_Text->m_Text = u"line\u001B";
+  TfrmItem& editor = Open(*item);
+  const struct {
+    const char* box;
+    TCustomEdit& edit;
+    std::u16string kept;
+  } boxes[] = {
+      {"single key's name", SingleKeyPage(editor).Name.edName, u"ab\tc"},
+      {"key sequence's name", KeySequencePage(editor).Name.edName, u"ab\tc"},
+      {"playback's name", PlaybackPage(editor).Name.edName, u"ab\tc"},
+      {"shortcut's name", ShortcutPage(editor).Name.edName, u"ab\tc"},
+      {"command line", ShortcutPage(editor).edCommandLine, u"ab\tc"},
+      {"working folder", ShortcutPage(editor).edDirectory, u"ab\tc"},
+      {"text to type", TextPage(editor).memText, u"line\u001Bab\tc\r\nd"},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.box);
+    CaretToEnd(b.edit.Handle());
+    CopyToClipboard(u"a\u0001b\tc\u007F\u0085\r\nd\u0002");
+    SendMessageW(b.edit.Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(b.edit.Text(), b.kept);
+    ASSERT_NE(b.edit.InputNote(), nullptr);
+    EXPECT_TRUE(b.edit.InputNote()->Visible());
+    EXPECT_EQ(b.edit.InputNote()->Text(), LookupText(u"HINT_CONTROL_CHARACTERS"));
+  }
+  EXPECT_EQ(TextPage(editor).Name.edName.Text(), u"old\u0001name");
+  editor.btnOK.Click();
+  Settle();
+  ASSERT_NE(m_Returned, nullptr);
+  EXPECT_EQ(m_Returned->m_Name, u"old\u0001name");
+  EXPECT_EQ(m_Returned->m_Command.m_Text->m_Text, u"line\u001Bab\tc\r\nd");
+  m_Editor = nullptr;
 }
 
 TEST_F(ItemEdit, Screenshots) {

@@ -1,14 +1,16 @@
 // The main window created for real over a profile list, driven through its menus and
 // events as a user drives it: the rules of the lists and their buttons, deleting and
-// importing profiles, the tray balloon's count, what a second start or the tray icon brings
-// to the front, the style menu and the client size, the wheel; and pictures of it under the
-// default and the system style.
+// importing profiles (and the question about one in the list already), what becomes of an
+// item editor's work when its item or profile went meanwhile, the tray balloon's count,
+// what a second start or the tray icon brings to the front, the style menu and the client
+// size, the wheel; and pictures of it under the default and the system style.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +27,11 @@
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
 #include "ui/StyleTable.h"
+#include "ui/HotKey.h"
 #include "ui/ItemEdit.h"
 #include "ui/Main.h"
 #include "ui/Options.h"
+#include "ui/itemedit/TextPage.h"
 #include "forms/FormStyle.h"
 
 namespace {
@@ -145,13 +149,48 @@ protected:
             },
         .Open = [this](const std::u16string& Target) { m_Opened.push_back(Target); },
         .ProfileChanged = [this](const THookProfile* Profile) { m_Changed.push_back(Profile ? Profile->m_Name : u"(list)"); },
-        .SettingsChanged = [this] { m_Changed.push_back(u"(settings)"); }});
+        .SettingsChanged = [this] { m_Changed.push_back(u"(settings)"); },
+        .Question =
+            [this](const TQuestion& Question) {
+              m_Questions.push_back(Question);
+              if (m_OnQuestion) m_OnQuestion();
+              return m_Choice;
+            }});
     window->Show();
     Pump();
     return window;
   }
 
   static bool Shown(const TControl& Control) { return IsWindowVisible(Control.Handle()) != FALSE; }
+
+  // A file as another list exported it: a profile with that identifier and one item.
+  std::u16string ExportedProfile(uint32_t Identifier, const std::u16string& Name) {
+    THookProfile profile;
+    profile.m_ID.Data1 = Identifier;
+    profile.m_Name = Name;
+    profile.m_Items.Add(Item(TCommandKind::Block, 0x200000 | (0x74 << 12) | 0x3F));
+    const auto path = m_Folder / (Name + u".xml");
+    EXPECT_TRUE(m_Store.ExportProfile(profile, path).Ok);
+    return path.u16string();
+  }
+  // Imports the files, each question answered with Choice.
+  void Import(TfrmMain& Window, const std::vector<std::u16string>& Files, std::size_t Choice) {
+    Window.ChooseImportFiles = [Files] { return Files; };
+    m_Choice = Choice;
+    Window.mnuMore.Items[1].OnClick();  // "Import"
+  }
+  std::vector<std::u16string> Names() const {
+    std::vector<std::u16string> names;
+    for (const auto& profile : m_Profiles.FList) names.push_back(profile->m_Name);
+    return names;
+  }
+  // The item editor the main window opened, the main window hidden meanwhile.
+  TfrmItem& OpenedEditor(const TfrmMain& Window) {
+    TfrmItem* editor = ShownForm<TfrmItem>();
+    EXPECT_NE(editor, nullptr);
+    EXPECT_FALSE(IsWindowVisible(Window.Handle()));
+    return *editor;
+  }
 
   TGdiplusSession m_Gdiplus;
   TImageResources m_Images{PictureFolder(), [](auto, auto, auto) { return IDOK; }};
@@ -170,6 +209,9 @@ protected:
   // What the window said it changed, to be saved: a profile's name, "(list)" or "(settings)".
   std::vector<std::u16string> m_Changed;
   int m_Answer = IDOK;
+  std::vector<TQuestion> m_Questions;
+  std::size_t m_Choice = 2;
+  std::function<void()> m_OnQuestion;  // while a question is open
 };
 
 TEST_F(MainWindowTest, ShowsTheProfilesAndTheFirstProfilesItemsInAWindowOfTheFixedSize) {
@@ -292,6 +334,162 @@ TEST_F(MainWindowTest, ImportReportsAFileThatIsNoProfileAndSelectsTheLastImporte
   EXPECT_EQ(m_Profiles.FCount, 6);
   EXPECT_EQ(window->lvwProfiles.ItemCount(), 6);
   EXPECT_EQ(m_Profiles.Get(window->lvwProfiles.GetSelected()).m_Name, u"Games");
+}
+
+// A reflexive Enter or Esc must not write over the user's profile: the question's buttons say
+// what they do, and skipping is both the default and what Esc chooses.
+TEST_F(MainWindowTest, ImportAsksWhatBecomesOfAProfileInTheListAlreadyAndSkippingIsTheDefault) {
+  const struct {
+    const char* answer;
+    std::size_t choice;
+    std::vector<std::u16string> names;
+    bool sameIdentifier;
+  } cases[] = {
+      {"replace the existing profile", 0, {u"Browser", u"Editor, exported", u"Empty", u"Default Profile"}, true},
+      {"keep both", 1, {u"Editor, exported", u"Browser", u"Editor", u"Empty", u"Default Profile"}, false},
+      {"skip it", 2, {u"Browser", u"Editor", u"Empty", u"Default Profile"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    m_Profiles.Clear();
+    AddProfiles();
+    m_Questions.clear();
+    const std::u16string file = ExportedProfile(2, u"Editor, exported");  // the identifier of "Editor"
+    const auto window = Open();
+    Import(*window, {file}, c.choice);
+    ASSERT_EQ(m_Questions.size(), 1u);
+    const TQuestion& question = m_Questions[0];
+    EXPECT_EQ(question.Text, LookupText(u"HINT_PROFILE_EXISTS") + u"\r\n" + file);
+    const std::vector<std::u16string> buttons = {LookupText(u"Import Replace"), LookupText(u"Import Keep Both"),
+                                                 LookupText(u"Import Skip")};
+    EXPECT_EQ(question.Buttons, buttons);
+    EXPECT_EQ(question.Default, 2u);
+    EXPECT_EQ(question.Cancel, 2u);
+    EXPECT_EQ(Names(), c.names);
+    EXPECT_EQ(window->lvwProfiles.ItemCount(), m_Profiles.FCount);
+    for (const auto& profile : m_Profiles.FList) {
+      if (profile->m_Name == u"Editor, exported") {
+        EXPECT_EQ(profile->m_ID.Data1 == 2, c.sameIdentifier);
+      }
+    }
+    EXPECT_TRUE(m_Messages.empty());
+  }
+}
+
+// The next file's question lets the window repaint: by then nothing may lead to a profile
+// the file before replaced.
+TEST_F(MainWindowTest, AReplacedProfileIsLetGoOfBeforeTheNextFileIsAskedAbout) {
+  AddProfiles();
+  const std::vector<std::u16string> files = {ExportedProfile(2, u"Editor again"), ExportedProfile(1, u"Browser again")};
+  const auto window = Open();
+  window->lvwProfiles.SelectItem(1);  // "Editor", with its items
+  window->lvwItems.SelectItem(2);
+  Pump();
+  ASSERT_EQ(window->lvwItems.ItemCount(), 3);
+  m_OnQuestion = [&] {
+    if (m_Questions.size() != 2) return;
+    EXPECT_EQ(window->lvwItems.ItemCount(), 0);
+    EXPECT_EQ(window->lvwItems.GetSelected(), -1);
+    RedrawWindow(window->lvwItems.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    window->mnuItem.OnPopup();  // reads the selected item
+  };
+  Import(*window, files, 0);
+  EXPECT_EQ(m_Questions.size(), 2u);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Browser again", u"Editor again", u"Empty", u"Default Profile"}));
+  EXPECT_EQ(m_Profiles.Get(window->lvwProfiles.GetSelected()).m_Name, u"Browser again");
+  EXPECT_EQ(window->lvwItems.ItemCount(), 1);
+}
+
+// The item editor works on a copy while the main window can be brought back (from the
+// tray) and used. On OK the edits go to the item they were made for only while it and its
+// profile are still in the list; otherwise the user is told, and nothing else is written.
+TEST_F(MainWindowTest, EditsGoToTheirItemOnlyWhileItAndItsProfileAreStillThere) {
+  const struct {
+    const char* meanwhile;
+    std::function<void(TfrmMain&)> act;
+    bool kept;
+    bool enabled;  // the item, when kept
+  } cases[] = {
+      {"nothing", [](TfrmMain&) {}, true, true},
+      {"the item disabled", [](TfrmMain& Window) { Window.mnuItem.Items[2].OnClick(); }, true, false},
+      {"the item deleted", [](TfrmMain& Window) { Window.mnuItem.Items[6].OnClick(); }, false, false},
+      {"the profile deleted", [](TfrmMain& Window) { Window.mnuProfile.Items[3].OnClick(); }, false, false},
+      {"the profile replaced by an import",
+       [this](TfrmMain& Window) { Import(Window, {ExportedProfile(2, u"Editor again")}, 0); }, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    m_Profiles.Clear();
+    AddProfiles();
+    const auto window = Open();
+    window->lvwProfiles.SelectItem(1);  // "Editor"
+    window->lvwItems.OnItemActivated(0);  // its text item
+    TfrmItem& editor = OpenedEditor(*window);
+    dynamic_cast<TTextPage&>(editor.Page(TCommandKind::Text)).memText.SetText(u"changed");
+    window->Restore();
+    c.act(*window);
+    m_Messages.clear();
+    editor.btnOK.Click();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    EXPECT_EQ(m_Messages, c.kept ? std::vector<std::u16string>{} : std::vector{LookupText(u"HINT_ITEM_GONE")});
+    int changed = 0;
+    for (const auto& profile : m_Profiles.FList) {
+      for (const auto& item : profile->m_Items.FList) {
+        changed += item->m_Command.m_Text != nullptr && item->m_Command.m_Text->m_Text == u"changed";
+      }
+    }
+    EXPECT_EQ(changed, c.kept ? 1 : 0);
+    if (c.kept) {
+      EXPECT_EQ(m_Profiles.Get(1).m_Items.Get(0).m_Enabled, c.enabled);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, ANewItemJoinsItsProfileOnlyWhileThatProfileIsStillThere) {
+  const struct {
+    const char* meanwhile;
+    std::function<void(TfrmMain&)> act;
+    bool added;
+    std::vector<int32_t> counts;  // the profiles' items afterwards
+  } cases[] = {
+      {"nothing", [](TfrmMain&) {}, true, {0, 4, 0, 1}},
+      {"another profile chosen", [](TfrmMain& Window) { Window.lvwProfiles.SelectItem(0); }, true, {0, 4, 0, 1}},
+      {"the profile deleted", [](TfrmMain& Window) { Window.mnuProfile.Items[3].OnClick(); }, false, {0, 0, 1}},
+      {"the profile replaced by an import",
+       [this](TfrmMain& Window) { Import(Window, {ExportedProfile(2, u"Editor again")}, 0); }, false, {0, 1, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    m_Profiles.Clear();
+    AddProfiles();
+    const auto window = Open();
+    window->lvwProfiles.SelectItem(1);  // "Editor"
+    // The hotkey dialog comes first: a mouse button no item of the profile has.
+    RunLater([] {
+      TfrmHotKey* hotkey = ShownForm<TfrmHotKey>();
+      ASSERT_NE(hotkey, nullptr);
+      hotkey->rbMouse.SetChecked(true);
+      hotkey->rbMouse.OnClick();
+      hotkey->cmbMouseButton.SetItemIndex(6);
+      hotkey->btnOK.Click();
+    });
+    window->mnuItemList.Items[0].OnClick();  // "New Item..."
+    TfrmItem& editor = OpenedEditor(*window);
+    editor.lstKinds.SetItemIndex(static_cast<int>(KindIndex(TCommandKind::Block)));
+    editor.lstKinds.OnChange();
+    window->Restore();
+    c.act(*window);
+    m_Messages.clear();
+    editor.btnOK.Click();
+    Pump();
+    EXPECT_EQ(m_Messages, c.added ? std::vector<std::u16string>{} : std::vector{LookupText(u"HINT_PROFILE_GONE")});
+    std::vector<int32_t> counts;
+    for (const auto& profile : m_Profiles.FList) counts.push_back(profile->m_Items.FCount);
+    EXPECT_EQ(counts, c.counts);
+    // The item list shows the chosen profile's items, whichever it is now.
+    EXPECT_EQ(window->lvwItems.ItemCount(), m_Profiles.Get(window->lvwProfiles.GetSelected()).m_Items.FCount);
+  }
 }
 
 TEST_F(MainWindowTest, TheTrayBalloonShowsTenTimesAtMostAndNeverAgainOnceClicked) {

@@ -183,6 +183,20 @@ TEST_F(ProfileEdit, AfterOkTheCallerReadsNameAndPrograms) {
   }
 }
 
+// The name ends in the profile's file: pasted control characters stay out of it, a note says
+// so, and a name that came with one keeps it.
+TEST_F(ProfileEdit, ThePastedNameLeavesOutControlCharactersAndSaysSo) {
+  const auto dialog = Dialog();
+  dialog->InitForm(Profile(u"Mail\u0007", {Program(u"Mail.exe")}));
+  CaretToEnd(dialog->edName.Handle());
+  CopyToClipboard(u" \u0001and calendar\u001F");
+  SendMessageW(dialog->edName.Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(dialog->edName.Text(), u"Mail\u0007 and calendar");
+  ASSERT_NE(dialog->edName.InputNote(), nullptr);
+  EXPECT_TRUE(dialog->edName.InputNote()->Visible());
+  EXPECT_EQ(dialog->edName.InputNote()->Text(), LookupText(u"HINT_CONTROL_CHARACTERS"));
+}
+
 TEST_F(ProfileEdit, Screenshots) {
   const THookProfile profile =
       Profile(u"Drawing and notes", {u"C:\\Program Files\\Paint Studio\\PaintStudio.exe",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -97,6 +98,89 @@ TEST(StandardControlsEdit, TypedAndSetTextAreChangesAndSelectAllSelectsIt) {
   SendMessageW(form.edtName.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0u);
   EXPECT_EQ(end, 3u);
+}
+
+// Shift held, as GetKeyState sees it, while the object lives.
+class THeldShift {
+public:
+  THeldShift() {
+    GetKeyboardState(FSaved);
+    BYTE held[256];
+    std::copy(std::begin(FSaved), std::end(FSaved), held);
+    held[VK_SHIFT] = 0x80;
+    SetKeyboardState(held);
+  }
+  ~THeldShift() { SetKeyboardState(FSaved); }
+  THeldShift(const THeldShift&) = delete;
+  THeldShift& operator=(const THeldShift&) = delete;
+
+private:
+  BYTE FSaved[256];
+};
+
+// Every way text comes in from the user passes the filter; text the program sets does not.
+TEST(StandardControlsEdit, AnInputFilterDecidesWhatIsTypedOrPastedAndNotesWhatItLeftOut) {
+  const auto withoutHashes = [](std::u16string_view Input) {
+    std::u16string kept(Input);
+    std::erase(kept, u'#');
+    return kept;
+  };
+  using TPick = TCustomEdit& (*)(TEditsForm&);
+  const TPick memo = [](TEditsForm& Form) -> TCustomEdit& { return Form.memText; };
+  const TPick name = [](TEditsForm& Form) -> TCustomEdit& { return Form.edtName; };
+  const TPick fixed = [](TEditsForm& Form) -> TCustomEdit& { return Form.edtFixed; };
+  const struct {
+    const char* way;
+    TPick edit;
+    std::u16string clipboard;
+    std::function<void(HWND)> input;
+    std::u16string text;
+    bool noted;
+  } cases[] = {
+      {"pasted by the context menu", memo, u"a#b\r\n#c", [](HWND e) { SendMessageW(e, WM_PASTE, 0, 0); },
+       u"xab\r\nc", true},
+      {"pasted with Ctrl+V", memo, u"a#b", [](HWND e) { SendMessageW(e, WM_CHAR, 0x16, 1); }, u"xab",
+       true},
+      {"pasted with Shift+Insert", memo, u"#a#b#",
+       [](HWND e) {
+         const THeldShift shift;
+         SendMessageW(e, WM_KEYDOWN, VK_INSERT, 1);
+       },
+       u"xab", true},
+      {"typed", memo, u"", [](HWND e) { Type(*TControl::FromHandle(e), u"a#b"); }, u"xab", true},
+      {"a single line takes the first line, as the edit's own paste", name, u"a#b\r\nc#d",
+       [](HWND e) { SendMessageW(e, WM_PASTE, 0, 0); }, u"xab", true},
+      {"the maximum length holds", name, u"abc#def", [](HWND e) { SendMessageW(e, WM_PASTE, 0, 0); },
+       u"xabcd", true},
+      {"nothing to leave out: the edit's own paste", memo, u"ab\r\nc",
+       [](HWND e) { SendMessageW(e, WM_PASTE, 0, 0); }, u"xab\r\nc", false},
+      {"read-only", fixed, u"a#b", [](HWND e) { SendMessageW(e, WM_PASTE, 0, 0); }, u"x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    TEditsForm form;
+    TCustomEdit& edit = c.edit(form);
+    edit.SetInputFilter(withoutHashes, u"No hashes here.");
+    edit.SetText(u"x");
+    CaretToEnd(edit.Handle());
+    CopyToClipboard(c.clipboard);
+    c.input(edit.Handle());
+    EXPECT_EQ(edit.Text(), c.text);
+    ASSERT_EQ(edit.InputNote() != nullptr && edit.InputNote()->Visible(), c.noted);
+    if (c.noted) {
+      EXPECT_EQ(edit.InputNote()->Text(), u"No hashes here.");
+    }
+  }
+
+  TEditsForm form;
+  form.memText.SetInputFilter(withoutHashes, u"No hashes here.");
+  form.memText.SetText(u"#set#");
+  EXPECT_EQ(form.memText.Text(), u"#set#") << "set by the program";
+  Type(form.memText, u"#");
+  ASSERT_NE(form.memText.InputNote(), nullptr);
+  EXPECT_TRUE(form.memText.InputNote()->Visible());
+  SendMessageW(form.memText.Handle(), WM_KILLFOCUS, 0, 0);
+  EXPECT_FALSE(form.memText.InputNote()->Visible()) << "gone with the focus";
 }
 
 // The dialog manager turns Enter into a click of the default button unless the control with

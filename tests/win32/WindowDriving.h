@@ -1,8 +1,12 @@
 #pragma once
 // Driving the system's own modal loops (pop-up menus, common dialogs) from inside, as a
-// user would: a timer of the thread finds the window the loop shows and acts on it.
+// user would: a timer of the thread finds the window the loop shows and acts on it. And the
+// clipboard, as another program fills it.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -30,6 +34,22 @@ inline HWND ShownThreadWindow(const wchar_t* ClassName) {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.Found;
+}
+
+// A shown form of this thread of that class, or null.
+template <typename TFormClass>
+TFormClass* ShownForm() {
+  TFormClass* found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Window, LPARAM Data) -> BOOL {
+        auto* form = dynamic_cast<TFormClass*>(TForm::FromHandle(Window));
+        if (form == nullptr || !IsWindowVisible(Window)) return TRUE;
+        *reinterpret_cast<TFormClass**>(Data) = form;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 // While a modal loop runs, calls Step every tick with its window once it is shown, until
@@ -76,4 +96,26 @@ inline TModalResult ShowModalWithin(TForm& Form) {
   const TModalResult result = Form.ShowModal();
   KillTimer(Form.Handle(), 1);
   return result;
+}
+
+// Puts Text on the clipboard, as a copy in another program would.
+inline void CopyToClipboard(std::u16string_view Text) {
+  if (OpenClipboard(nullptr) == FALSE) {
+    ADD_FAILURE() << "the clipboard could not be opened";
+    return;
+  }
+  EmptyClipboard();
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (Text.size() + 1) * sizeof(char16_t));
+  auto* characters = static_cast<char16_t*>(GlobalLock(memory));
+  std::copy(Text.begin(), Text.end(), characters);
+  characters[Text.size()] = u'\0';
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+// The caret after an edit's text, where typing and pasting go on.
+inline void CaretToEnd(HWND Edit) {
+  const int end = GetWindowTextLengthW(Edit);
+  SendMessageW(Edit, EM_SETSEL, static_cast<WPARAM>(end), end);
 }

@@ -6,8 +6,7 @@
 #include "ui/KeySequenceOptions.h"
 #include "ui/TrackOptions.h"
 
-TEventsPage::TEventsPage(TItemPageSite& Site, TPage& Sheet, TCommandKind Kind, TRecordMode Mode)
-    : TItemPage(Site, Sheet), FKind(Kind), FMode(Mode) {
+TEventsPage::TEventsPage(TItemPageSite& Site, TPage& Sheet, TRecordMode Mode) : TItemPage(Site, Sheet), FMode(Mode) {
   btnRecord.SetText(LookupText(u"Start Recording"));
   btnRecordOptions.SetText(LookupText(u"Recording Options"));
   btnDeleteEvent.SetImage(&Images().Image(TImage::Delete));
@@ -69,19 +68,16 @@ void TEventsPage::Record() {
   GetWindowRect(btnRecord.Handle(), &button);
   const TItemEditorServices& services = Site().Services();
   TfrmActionRecorder recorder(Form().Handle(), button, services.Dispatcher, services.Settings, services.MessageBox);
+  TCommandInput before;
+  FEvents.Input().CopyTo(before);
   FEvents.Clear();
   FEvents.SetRecording(true);
   recorder.OnRecorded = [this](int32_t Count) { FEvents.ShowRecorded(Count); };
   const TModalResult result = recorder.Record(FMode, FEvents.Events());
   FEvents.SetRecording(false);
-  // Not kept: back to what the item holds, so earlier unsaved edits of the list are gone too.
-  if (result != TModalResult::OK) FEvents.Load(SavedEvents());
+  // Not kept: back to the list as it was just before, with the user's unsaved edits of it.
+  if (result != TModalResult::OK) FEvents.Load(&before);
   Changed();
-}
-
-const TCommandInput* TEventsPage::SavedEvents() const {
-  const THookItem* item = Site().EditedItem();
-  return item != nullptr && item->m_Command.m_Type == FKind ? item->m_Command.m_Input.get() : nullptr;
 }
 
 void TEventsPage::ShowRecordOptions() {

@@ -2,7 +2,7 @@
 // A recorded command: the key sequence (keys only, recorded until the stop button) or the
 // playback track (keys and mouse, between two presses of the record hotkey). The events are
 // edited in a private copy: their delays through a popup, single events deleted, the whole
-// list recorded anew.
+// list recorded anew; a cancelled recording gives back the list as it was just before.
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/ImageListView.h"
 #include "controls/LinkSpeedButton.h"
@@ -17,8 +17,8 @@
 
 class TEventsPage final : public TItemPage {
 public:
-  // Kind: the page's command kind; Mode: how its events are recorded.
-  TEventsPage(TItemPageSite& Site, TPage& Sheet, TCommandKind Kind, TRecordMode Mode);
+  // Mode: how the page's events are recorded.
+  TEventsPage(TItemPageSite& Site, TPage& Sheet, TRecordMode Mode);
 
   void Load(const THookItem& Item) override;
   bool IsComplete() const override { return FEvents.Count() > 0; }
@@ -45,11 +45,8 @@ private:
   void EditDelay(int Index);
   void DeleteSelected();
   void Record();
-  // The events of the item being edited, when it is of this page's kind.
-  const TCommandInput* SavedEvents() const;
   void ShowRecordOptions();
 
-  TCommandKind FKind;
   TRecordMode FMode;
   TItemEventList FEvents{lvwEvents, btnEventTime, btnDeleteEvent};
 };

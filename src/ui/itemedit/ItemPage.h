@@ -27,8 +27,6 @@ public:
   // The form the pages' controls belong to, which owns the dialogs they open.
   virtual TForm& Editor() = 0;
   virtual const TItemEditorServices& Services() const = 0;
-  // The item being edited; null before one is loaded.
-  virtual const THookItem* EditedItem() const = 0;
   // One send mode for the whole editor: the item's, or what the user chose since, on
   // whichever page.
   virtual TSendMode SendMode() const = 0;

@@ -31,10 +31,10 @@ std::unique_ptr<TItemPage> MakeFunctionPage(TItemPageSite& Site, TPage& Sheet) {
 
 constexpr std::array<TKindPage, CommandKindCount> Pages{{
     {SingleKey, Make<TSingleKeyPage>},
-    {KeySequence, Make<TEventsPage, KeySequence, TRecordMode::MultiKey>},
+    {KeySequence, Make<TEventsPage, TRecordMode::MultiKey>},
     {MouseFunction, MakeFunctionPage<MouseChoice>},
     {Text, Make<TTextPage>},
-    {Playback, Make<TEventsPage, Playback, TRecordMode::Track>},
+    {Playback, Make<TEventsPage, TRecordMode::Track>},
     {Shortcut, Make<TShortcutPage>},
     {HotkeyFunction, MakeFunctionPage<HotkeyChoice>},
     {MediaFunction, MakeFunctionPage<MediaChoice>},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "resources/Language.h"
+#include "ui/PortableEdits.h"
 #include "forms/FileDialogs.h"
 
 TShortcutPage::TShortcutPage(TItemPageSite& Site, TPage& Sheet) : TItemPage(Site, Sheet) {
@@ -16,6 +17,8 @@ TShortcutPage::TShortcutPage(TItemPageSite& Site, TPage& Sheet) : TItemPage(Site
   };
   ChooseFolder = [this] { return ChooseFolderDialog(Form().Handle()); };
   for (TEdit* edit : {&Name.edName, &edCommandLine, &edDirectory}) edit->OnChange = [this] { Changed(); };
+  KeepTextPortable(edCommandLine);
+  KeepTextPortable(edDirectory);
   btnBrowse.OnClick = [this] {
     if (const std::optional<std::u16string> file = ChooseFile()) edCommandLine.SetText(*file);
   };

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "resources/Language.h"
+#include "ui/PortableEdits.h"
 
 TTextPage::TTextPage(TItemPageSite& Site, TPage& Sheet) : TItemPage(Site, Sheet) {
+  KeepTextPortable(memText);
   cbxDelayChar.SetText(LookupText(u"Delay Char"));
   lblDelayCharUnit.SetText(LookupText(u"Milliseconds"));
   ShowDelayChar();
