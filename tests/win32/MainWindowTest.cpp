@@ -49,19 +49,11 @@ void Pump() {
   }
 }
 
-// The shown window of this thread that is a form of type T, or null.
+// The handle of the shown form of type T, or null.
 template <typename T>
-HWND ShownForm() {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND Window, LPARAM Data) -> BOOL {
-        if (dynamic_cast<T*>(TForm::FromHandle(Window)) == nullptr || !IsWindowVisible(Window)) return TRUE;
-        *reinterpret_cast<HWND*>(Data) = Window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+HWND ShownFormWindow() {
+  const T* form = ShownForm<T>();
+  return form != nullptr ? form->Handle() : nullptr;
 }
 
 // Runs Open, which shows a modal window, and calls Check from inside its loop as soon as
@@ -553,7 +545,7 @@ TEST_F(MainWindowTest, ASecondStartOrTheTrayIconBringsTheOpenEditorOrDialogToThe
   }
   {
     SCOPED_TRACE("a dialog of the main window");
-    WhileModal(ShownForm<TfrmOptions>, [&](HWND Dialog) { expectFront(Dialog, true); },
+    WhileModal(ShownFormWindow<TfrmOptions>, [&](HWND Dialog) { expectFront(Dialog, true); },
                [&] { window->mnuMore.Items[0].OnClick(); });
   }
   {
@@ -563,7 +555,7 @@ TEST_F(MainWindowTest, ASecondStartOrTheTrayIconBringsTheOpenEditorOrDialogToThe
 
   window->mnuItem.Items[0].OnClick();  // "Edit..."
   Pump();
-  const HWND editor = ShownForm<TfrmItem>();
+  const HWND editor = ShownFormWindow<TfrmItem>();
   ASSERT_NE(editor, nullptr);
   {
     SCOPED_TRACE("the item editor");
