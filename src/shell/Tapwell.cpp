@@ -87,6 +87,7 @@ private:
   std::unique_ptr<TProfileStore> m_Store;
   std::unique_ptr<TBackgroundWriter> m_Writer;
   bool m_SettingsChanged = false;     // not yet handed to the writer
+  bool m_SettingsEdited = false;      // changed by the user during this run
   std::u16string m_StartTrouble;      // why the data folder takes no files
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   TWin32InputEngine m_Engine{m_Platform, m_Resolver};
@@ -275,6 +276,8 @@ void TApplication::Shutdown() {
     text += (text.empty() ? u"" : u"\n") + LookupText(u"SAVE_LEFT_ALONE") + u"\n";
     for (const std::filesystem::path& path : report.Unwritten) text += path.u16string() + u"\n";
   }
+  // Only what the user changed needs a copy: anything else is in its file as it was.
+  settingsFailed = settingsFailed && m_SettingsEdited;
   if (m_Store && (!report.NotSaved.empty() || settingsFailed)) {
     if (std::u16string recovery = KeepRecoveryCopy(report, settingsFailed); !recovery.empty()) {
       text += u"\n" + recovery;
@@ -315,6 +318,7 @@ void TApplication::CreateMainWindow() {
       .SettingsChanged =
           [this] {
             m_SettingsChanged = true;
+            m_SettingsEdited = true;
             SaveSoon();
           }});
   if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);

@@ -89,10 +89,11 @@ public:
   TGraphicsSpeedButton btnNewItem{*this, {.Bounds = {316, 438, 32, 28}}};
   TButton btnEnableAll{*this, {.Bounds = {560, 441, 92, 22}}};
   TButton btnDisableAll{*this, {.Bounds = {658, 441, 92, 22}}};
-  // Shown while changes cannot be saved; its tip holds the details.
-  TLabel lblSaveTrouble{*this, {.Bounds = {8, 444, 300, 18}, .NoPrefix = true}};
   TGraphicsSpeedButton btnHelp{*this, {.Bounds = {693, 4, 32, 28}}};
   TGraphicsSpeedButton btnMore{*this, {.Bounds = {725, 4, 32, 28}, .GroupIndex = 1, .AllowAllUp = true}};
+  // Shown while changes cannot be saved; its tip holds the details. Made after the other
+  // controls, so that their identifiers stay as they were.
+  TLabel lblSaveTrouble{*this, {.Bounds = {8, 444, 300, 18}, .NoPrefix = true}};
 
   // A profile's menu, and the profile list's elsewhere (empty space, the default profile).
   TPopupMenu mnuProfile{Handle()};
