@@ -65,6 +65,8 @@ const TMouseEventRow& MouseEvent(uint16_t code) {
 
 }  // namespace
 
+bool IsKnownMouseEvent(uint16_t Code) { return FindMouseEvent(Code) != nullptr; }
+
 void TInputData::SetMouseEvent(uint32_t Msg, int32_t mouseData) {
   const uint32_t xButton = static_cast<uint32_t>(mouseData) >> 16;
   switch (Msg) {

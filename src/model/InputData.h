@@ -104,6 +104,12 @@ static_assert(std::is_trivially_copyable_v<TInputData>);
 
 using PInputData = TInputData*;
 
+// Whether Code is a mouse event code of the table: a move, or a button, wheel or X button event.
+bool IsKnownMouseEvent(uint16_t Code);
+
+// The keyboard flags an event may hold: extended (bit 0) and released (bit 1).
+constexpr uint8_t KnownKeyboardFlags = 0x03;
+
 // One window message of send mode 2.
 struct TInputMessage {
   uint32_t Msg = 0;

@@ -46,6 +46,12 @@ bool DecodeUnits(std::basic_string_view<TChar> Data, int32_t Count, TCommandInpu
   return true;
 }
 
+// Where the event list's text is, for an error message: its Data element or else Inputs.
+std::ptrdiff_t DataOffset(const TXMLInputsType& View) {
+  const pugi::xml_node dataNode = View.Node().child("Data");
+  return dataNode ? dataNode.offset_debug() : View.Node().offset_debug();
+}
+
 // A Data text that does not hold exactly Count records fails the whole document rather
 // than dropping or cutting the item: a cut list would be written back at exit as if it
 // were whole, and the events lost without a word. Failing keeps the file as it is and
@@ -59,11 +65,34 @@ void ReadInputs(const TXMLInputsType& View, TCommandInput& Input) {
   if (DecodeUnits(text, count, Input, all) && static_cast<uint8_t>(all) < 0x80) return;
   const std::u16string units = Utf8ToUtf16(text);
   if (DecodeInputData(units, count, Input)) return;
-  const pugi::xml_node dataNode = View.Node().child("Data");
-  const std::ptrdiff_t offset = dataNode ? dataNode.offset_debug() : View.Node().offset_debug();
   throw EXMLDocumentError("Data: " + std::to_string(units.size()) + " characters do not hold the " +
                               std::to_string(count) + " event records Count gives (22 characters each)",
-                          offset);
+                          DataOffset(View));
+}
+
+// What in an event a task could not send: a type, mouse event code or keyboard flag of a
+// later version. Empty when the event is one Tapwell knows.
+std::string UnknownPartOf(const TInputData& Event) {
+  if (Event.m_Type == 0) {
+    const unsigned flags = Event.m_KeyboardFlags;
+    return (flags & ~unsigned{KnownKeyboardFlags}) == 0 ? std::string() : "keyboard flags " + std::to_string(flags);
+  }
+  if (Event.m_Type == 1) {
+    const uint16_t code = Event.m_Message;
+    return IsKnownMouseEvent(code) ? std::string() : "mouse event code " + std::to_string(code);
+  }
+  return "event type " + std::to_string(Event.m_Type);
+}
+
+// Such an event is refused when read, like a command kind of a later version, so that no
+// task meets it and no save drops it.
+void CheckEvents(const TCommandInput& Input, const TXMLInputsType& View) {
+  for (std::size_t i = 0; i < Input.FList.size(); ++i) {
+    const std::string unknown = UnknownPartOf(Input.FList[i]);
+    if (unknown.empty()) continue;
+    throw EXMLUnknownValue("Data: event " + std::to_string(i + 1) + " has " + unknown + ", not a value Tapwell knows",
+                           DataOffset(View));
+  }
 }
 
 // The value a number of the file stands for; a number outside the set is refused.
@@ -72,7 +101,7 @@ TKind Known(std::optional<TKind> (*FromFile)(int32_t), int32_t Number, const TXM
             const char* Element) {
   if (const std::optional<TKind> value = FromFile(Number)) return *value;
   const pugi::xml_node node = View.Node().child(Element);
-  throw EXMLDocumentError(std::string(Element) + ": " + std::to_string(Number) + " is not a value Tapwell knows",
+  throw EXMLUnknownValue(std::string(Element) + ": " + std::to_string(Number) + " is not a value Tapwell knows",
                           node ? node.offset_debug() : View.Node().offset_debug());
 }
 
@@ -91,6 +120,7 @@ std::unique_ptr<THookItem> ReadItem(const TXMLCommandType& View) {
     case TCommandKind::Playback:
       command.m_Input = std::make_unique<TCommandInput>();
       ReadInputs(View.Inputs(), *command.m_Input);
+      CheckEvents(*command.m_Input, View.Inputs());
       break;
     case TCommandKind::Text: {
       command.m_Text = std::make_unique<TCommandText>();

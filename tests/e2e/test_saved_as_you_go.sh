@@ -54,8 +54,7 @@ echo "half an index" >"$data/Groups.xml.12-1.tmp"
 start_past_box "$U.xml"
 [ ! -e "$data/$A.xml.4242-7.tmp" ] && [ ! -e "$data/Groups.xml.12-1.tmp" ] || fail "leftovers of a crashed save are still there"
 [ ! -e "$data/$U.xml" ] || fail "the profile with an unknown kind stayed in place"
-kept=$(ls "$data" | grep -F "$U.xml." || true)
-[ -n "$kept" ] && cmp -s "$data/$kept" "$work/later.xml" || fail "the profile with an unknown kind was not kept aside"
+cmp -s "$data/$U.xml.unknown-values" "$work/later.xml" || fail "the profile with an unknown kind was not kept aside"
 
 ui_click "$main" "text=Disable all"
 for ((i = 0; i < 40; i++)); do

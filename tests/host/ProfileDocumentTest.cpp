@@ -189,7 +189,7 @@ TEST(ProfileDocument, ReadsHandWrittenDocuments) {
       "  <Command><CommandType>1</CommandType></Command>\n"
       "  <Command>\n"
       "    <CommandType>4</CommandType>\n"
-      "    <Inputs><Data>0ABCDEFGHIJKLMNO000000</Data><Count>1</Count></Inputs>\n"
+      "    <Inputs><Data>0ABCDEFGHIJK00MNO0C000</Data><Count>1</Count></Inputs>\n"
       "    <Inputs><Count>0</Count><Data/></Inputs>\n"
       "  </Command>\n"
       "  <Command/>\n"
@@ -221,7 +221,7 @@ TEST(ProfileDocument, ReadsHandWrittenDocuments) {
   ASSERT_EQ(track.m_Command.m_Input->FCount, 1);
   const uint8_t* bytes = track.m_Command.m_Input->GetBytes();
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 11),
-            (std::vector<uint8_t>{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0, 0, 0}));
+            (std::vector<uint8_t>{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0, 0xED, 0x0F, 0x03, 0}));
 
   // Every element missing: 0, false, empty, whatever the model's own defaults are.
   const THookItem& bare = profile->Get(3);
@@ -310,11 +310,6 @@ TEST(ProfileDocument, MalformedDocumentsFailWithMessageAndPosition) {
        "the 2147483647 event records", "(line 3, column 39)"},
       {Profile("<Command><CommandType>1</CommandType><Inputs><Count>0</Count><Data>0</Data></Inputs></Command>"),
        "1 characters", "(line 3, column 63)"},
-      // Values outside their sets: refused, not carried into the engine.
-      {Profile("<Command><CommandType>9</CommandType></Command>"), "CommandType: 9 is not a value", "(line 3, column 11)"},
-      {Profile("<Command><CommandType>-1</CommandType></Command>"), "CommandType: -1 is not a value", "(line 3, column 11)"},
-      {Profile("<Command><RepeatType>3</RepeatType></Command>"), "RepeatType: 3 is not a value", "(line 3, column 11)"},
-      {Profile("<Command><Mode>-2</Mode></Command>"), "Mode: -2 is not a value", "(line 3, column 11)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
@@ -322,6 +317,54 @@ TEST(ProfileDocument, MalformedDocumentsFailWithMessageAndPosition) {
     EXPECT_THAT(error, HasSubstr(c.message));
     EXPECT_THAT(error, HasSubstr(c.position));
   }
+}
+
+// A value outside its table (most likely from a later version) is refused as unknown, not as
+// damage, so the store keeps the file aside; none reaches the engine.
+TEST(ProfileDocument, ValuesOutsideTheirTablesAreRefusedAsUnknown) {
+  const auto sequence = [](const TInputData& event) {
+    TCommandInput input;
+    input.Add(Event(0, 0x0201, 1, 0, 0, 0));
+    input.Add(event);
+    return Profile("<Command><CommandType>1</CommandType>\n<Inputs><Count>2</Count><Data>" +
+                   Utf16ToUtf8(EncodeInputData(input)) + "</Data></Inputs></Command>");
+  };
+  struct Case {
+    std::string document;
+    const char* message;
+    const char* position;
+  };
+  const Case cases[] = {
+      {Profile("<Command><CommandType>9</CommandType></Command>"), "CommandType: 9 is not a value", "(line 3, column 11)"},
+      {Profile("<Command><CommandType>-1</CommandType></Command>"), "CommandType: -1 is not a value", "(line 3, column 11)"},
+      {Profile("<Command><RepeatType>3</RepeatType></Command>"), "RepeatType: 3 is not a value", "(line 3, column 11)"},
+      {Profile("<Command><Mode>-2</Mode></Command>"), "Mode: -2 is not a value", "(line 3, column 11)"},
+      {sequence(Event(5, 0, 2, 0, 0, 0)), "Data: event 2 has event type 2", "(line 4, column 26)"},
+      {sequence(Event(5, 0x0203, 1, 0, 0, 0)), "event 2 has mouse event code 515", "(line 4, column 26)"},
+      {sequence(Event(5, 9, 1, 0, 0, 0)), "event 2 has mouse event code 9", "(line 4, column 26)"},
+      {sequence(Event(5, 0, 0, 0x1E, 0x41, 0x10)), "event 2 has keyboard flags 16", "(line 4, column 26)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    try {
+      ReadText(c.document);
+      ADD_FAILURE() << "read without an error";
+    } catch (const EXMLUnknownValue& error) {
+      const std::string message = Utf16ToUtf8(DescribeXMLError(error, c.document));
+      EXPECT_THAT(message, HasSubstr(c.message));
+      EXPECT_THAT(message, HasSubstr(c.position));
+    }
+  }
+  // Every code of the mouse table and both keyboard flags are known.
+  TCommandInput known;
+  for (const uint16_t code : {0x200, 0x201, 0x202, 0x204, 0x205, 0x207, 0x208, 1, 2, 3, 4, 5, 6, 7, 8}) {
+    known.Add(Event(1, code, 1, 0xFFFF, 0xFF, 0xFF));
+  }
+  known.Add(Event(1, 0xFFFF, 0, 0xFFFF, 0xFF, 0x03));
+  const std::string document = Profile("<Command><CommandType>4</CommandType><Inputs><Count>" +
+                                       std::to_string(known.FCount) + "</Count><Data>" +
+                                       Utf16ToUtf8(EncodeInputData(known)) + "</Data></Inputs></Command>");
+  EXPECT_EQ(ReadError(document), "");
 }
 
 // A payload element of another kind is not read: only the one CommandType chooses counts.

@@ -46,6 +46,10 @@ std::string NextVersion(const TGUID& id) {
 std::string Index(const std::vector<TGUID>& ids) { return WriteGroups(ids).SaveToBytes(); }
 const std::string IndexOfNextVersion = "<TapwellProfiles version=\"2\"><ID>" + FormatGUID(A) + "</ID></TapwellProfiles>";
 const std::string Broken = "<TapwellProfile version=\"1\"><ID>";
+std::string UnknownKind(const TGUID& id) {
+  return "<TapwellProfile version=\"1\"><ID>" + FormatGUID(id) +
+         "</ID><Name>later</Name><Command><CommandType>9</CommandType></Command></TapwellProfile>";
+}
 
 struct TOddFolder {
   const char* Name;
@@ -97,6 +101,9 @@ const TOddFolder OddFolders[] = {
     {"index locked",
      {{FileOf(A), Profile(A)}, {FileOf(D), Profile(D)}, {"Groups.xml", Index({D, A})}},
      {"Groups.xml"}, {A, D}, {"Groups.xml"}, {}, {}},
+    {"profile file with a command kind of a later version",
+     {{FileOf(A), UnknownKind(A)}, {FileOf(B), Profile(B)}, {FileOf(D), Profile(D)}, {"Groups.xml", Index({A, B, D})}},
+     {}, {B, D}, {FileOf(A)}, {B, D}, {FileOf(A) + ".unknown-values"}},
     {"profile file of another version",
      {{FileOf(A), NextVersion(A)}, {FileOf(B), Profile(B)}, {FileOf(D), Profile(D)}, {"Groups.xml", Index({A, B, D})}},
      {}, {B, D}, {FileOf(A)}, {A, B, D}, {}},

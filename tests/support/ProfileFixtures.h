@@ -51,8 +51,9 @@ inline std::unique_ptr<THookProfile> EveryKindProfile(const TGUID& id = ProfileA
   THookItem& multi = AddItem(*profile, TCommandKind::KeySequence);
   multi.m_Hotkey = 0x0021E021;
   multi.m_Command.m_Input = std::make_unique<TCommandInput>();
-  multi.m_Command.m_Input->Add(Event(0xFFFFFFFF, 0xFFFF, 0xFF, 0xFFFF, 0xFF, 0xFF));
+  multi.m_Command.m_Input->Add(Event(0xFFFFFFFF, 0xFFFF, 0, 0xFFFF, 0xFF, KnownKeyboardFlags));
   multi.m_Command.m_Input->Add(Event(120, 0x0201, 1, 0x3C10, 0xA5, 0x02));
+  multi.m_Command.m_Input->Add(Event(0x80000000, 8, 1, 0xFFFF, 0xFF, 0xFF));  // X button 2 up at (-1, -1)
 
   AddItem(*profile, TCommandKind::MouseFunction).m_Command.m_Data = 9;
 
