@@ -65,6 +65,10 @@ private:
   // The documents of what could not be saved at exit, under the recovery folder; the
   // text that tells the user where, or why not.
   std::u16string KeepRecoveryCopy(const TProfileSaveReport& Report, bool SettingsFailed);
+  // Whether the Documents folder, and with it the data folder, is known. Without it
+  // nothing is read or written: a guessed folder could be another user's or the
+  // program's drive.
+  static bool HasDataFolder() { return !DataDir().empty(); }
   // The main window, with everything it works with.
   void CreateMainWindow();
   // Hooks off first, then the configuration, then the profiles; runs once, at the end of
@@ -141,8 +145,10 @@ bool TApplication::BindInput() {
 
 // Configures.xml; an unreadable one gives the defaults, is kept aside and reported once.
 void TApplication::LoadConfiguration() {
-  m_Configuration = std::make_unique<TConfigureStore>(*m_FileSystem, std::filesystem::path(ToWide(DataDir())));
-  if (auto unreadable = m_Configuration->Load(m_Settings)) ReportUnreadableFiles({*unreadable});
+  if (HasDataFolder()) {
+    m_Configuration = std::make_unique<TConfigureStore>(*m_FileSystem, std::filesystem::path(ToWide(DataDir())));
+    if (auto unreadable = m_Configuration->Load(m_Settings)) ReportUnreadableFiles({*unreadable});
+  }
   // An unknown style gives the default look; high contrast is the toolkit's to heed, so
   // that the choice itself is kept.
   TrySetStyle(StyleToApply(m_Settings.SystemStyle, false));
@@ -168,16 +174,19 @@ void TApplication::StartModel() {
 void TApplication::LoadProfiles() {
   m_Store = std::make_unique<TProfileStore>(*m_FileSystem, std::filesystem::path(ToWide(DataDir())),
                                             m_Images->IconSetter());
-  const TProfileLoadReport report = m_Store->LoadAllProfiles(m_Profiles);
+  if (HasDataFolder()) ReportUnreadableFiles(m_Store->LoadAllProfiles(m_Profiles).Unreadable);
   m_Store->EnsureDefaultProfile(m_Profiles, LookupText(u"Default Profile"));
-  ReportUnreadableFiles(report.Unreadable);
   if (!RecoveryDir().empty()) {
     for (const std::filesystem::path& folder :
          TakeUnreportedRecoveries(*m_FileSystem, std::filesystem::path(ToWide(RecoveryDir())))) {
       AppMessageBox(LookupText(u"SAVE_RECOVERED") + u"\n" + folder.u16string(), MB_OK | MB_ICONWARNING);
     }
   }
-  StartSaving();
+  if (HasDataFolder()) {
+    StartSaving();
+  } else {
+    m_StartTrouble = LookupText(u"NO_DATA_FOLDER");
+  }
 }
 
 // What the user reads about failed writes: each file with the system's reason.
@@ -235,9 +244,9 @@ std::u16string TApplication::KeepRecoveryCopy(const TProfileSaveReport& Report, 
     }
   }
   if (SettingsFailed) {
-    if (std::optional<std::string> bytes = m_Configuration->BytesToSave(m_Settings)) {
-      files.push_back({m_Configuration->FilePath().filename(), std::move(*bytes)});
-    }
+    std::optional<std::string> bytes =
+        m_Configuration ? m_Configuration->BytesToSave(m_Settings) : WriteConfigures(m_Settings).SaveToBytes();
+    if (bytes) files.push_back({std::filesystem::path(std::string(ConfigureFileName)), std::move(*bytes)});
   }
   if (files.empty() || RecoveryDir().empty()) return {};
   char stamp[32] = {};
@@ -260,15 +269,21 @@ void TApplication::Shutdown() {
   m_Writer.reset();
   std::vector<TFileFailure> failed;
   bool settingsFailed = false;
-  if (m_Configuration) {
-    const TConfigureSaveResult saved = m_Configuration->Save(m_Settings);
-    if (!saved.Written && !saved.Error.empty()) {
-      failed.push_back({m_Configuration->FilePath(), saved.Error});
-      settingsFailed = true;
-    }
-  }
   TProfileSaveReport report;
-  if (m_Store) report = m_Store->SaveAllProfiles(m_Profiles);
+  if (!HasDataFolder()) {
+    // Nothing has a place to go: whatever the user changed goes to the recovery copy.
+    settingsFailed = true;
+    for (const auto& profile : m_Profiles.FList) report.NotSaved.push_back(profile->m_ID);
+  } else {
+    if (m_Configuration) {
+      const TConfigureSaveResult saved = m_Configuration->Save(m_Settings);
+      if (!saved.Written && !saved.Error.empty()) {
+        failed.push_back({m_Configuration->FilePath(), saved.Error});
+        settingsFailed = true;
+      }
+    }
+    if (m_Store) report = m_Store->SaveAllProfiles(m_Profiles);
+  }
   failed.insert(failed.end(), report.Failed.begin(), report.Failed.end());
   std::u16string text;
   if (!failed.empty()) text += LookupText(u"SAVE_FAILED") + u"\n" + FailureLines(failed);

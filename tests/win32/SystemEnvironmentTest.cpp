@@ -38,6 +38,26 @@ TEST(Paths, AreTheProgramsFolderItsResourcesTheTempFolderAndTheDataFolder) {
   EXPECT_TRUE(IsFolder(DataDir())) << Narrow(DataDir());
 }
 
+// A Documents setting that names no absolute folder leaves Tapwell without a data folder
+// rather than one beside wherever it was started.
+TEST(Paths, TapwellsFoldersAreUnderAShellFolderThatIsAnAbsolutePath) {
+  const struct {
+    std::u16string_view documents;
+    std::u16string_view dataDir;
+  } cases[] = {
+      {u"C:\\users\\ann\\Documents", u"C:\\users\\ann\\Documents\\Corvanta Tapwell\\"},
+      {u"d:\\", u"d:\\Corvanta Tapwell\\"},
+      {u"\\\\server\\home$\\ann\\", u"\\\\server\\home$\\ann\\Corvanta Tapwell\\"},
+      {u"", u""},
+      {u"Documents", u""},
+      {u"\\Documents", u""},
+      {u"C:Documents", u""},
+      {u"%HOMESHARE%\\Documents", u""},
+      {u"\\\\\\x", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TapwellFolderUnder(c.documents), c.dataDir) << Narrow(c.documents);
+}
+
 TEST(Themes, FollowTheWindowsVersionAndTheThemeManagerValue) {
   const struct {
     uint32_t major;

@@ -100,10 +100,12 @@ void InitPaths() {
   Paths.AppDir = FolderOf(ModuleFileName(nullptr));
   Paths.ResourceDir = Paths.AppDir + std::u16string(ResourceFolderName);
   Paths.TempDir = TempFolder();
-  Paths.DataDir = ShellFolder(CSIDL_PERSONAL) + std::u16string(DataFolderName);
-  const std::u16string local = ShellFolder(CSIDL_LOCAL_APPDATA);
-  if (!local.empty()) Paths.RecoveryDir = local + std::u16string(DataFolderName) + u"Recovery\\";
-  CreateDirectoryW(ToWide(Paths.DataDir).c_str(), nullptr);
+  // Unverified: a Documents folder on a network path that is down still names the data
+  // folder, which the store then finds unreachable and never writes over.
+  Paths.DataDir = TapwellFolderUnder(ShellFolder(CSIDL_PERSONAL | CSIDL_FLAG_DONT_VERIFY));
+  if (!Paths.DataDir.empty()) CreateDirectoryW(ToWide(Paths.DataDir).c_str(), nullptr);
+  const std::u16string local = TapwellFolderUnder(ShellFolder(CSIDL_LOCAL_APPDATA));
+  if (!local.empty()) Paths.RecoveryDir = local + u"Recovery\\";
   Paths.ThemesEnabled = ThemesEnabledFor(WindowsMajorVersion(), ThemeActiveValue());
 }
 
@@ -113,6 +115,15 @@ const std::u16string& TempDir() { return Paths.TempDir; }
 const std::u16string& DataDir() { return Paths.DataDir; }
 bool ThemesEnabled() { return Paths.ThemesEnabled; }
 const std::u16string& RecoveryDir() { return Paths.RecoveryDir; }
+
+std::u16string TapwellFolderUnder(std::u16string_view parent) {
+  const auto isLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  const bool onDrive = parent.size() >= 3 && isLetter(parent[0]) && parent[1] == u':' && parent[2] == u'\\';
+  const bool onShare = parent.size() >= 3 && parent.starts_with(u"\\\\") && parent[2] != u'\\';
+  if (!onDrive && !onShare) return {};
+  while (parent.ends_with(u'\\')) parent.remove_suffix(1);
+  return std::u16string(parent) + std::u16string(DataFolderName);
+}
 
 bool ThemesEnabledFor(uint32_t windowsMajorVersion, const std::optional<std::u16string>& themeActive) {
   return windowsMajorVersion >= 6 && themeActive.has_value() && *themeActive != u"0";

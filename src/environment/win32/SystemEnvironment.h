@@ -22,13 +22,18 @@ const std::u16string& AppDir();
 const std::u16string& ResourceDir();
 // The user's temporary folder, as GetTempPathW gives it.
 const std::u16string& TempDir();
-// Documents + "\Corvanta Tapwell\": profiles, profile index, configuration. With no
-// Documents folder it is "\Corvanta Tapwell\" on the current drive.
+// Documents + "\Corvanta Tapwell\": profiles, profile index, configuration. Empty when
+// the Documents folder is not known.
 const std::u16string& DataDir();
 bool ThemesEnabled();
 // Local application data + "\Corvanta Tapwell\Recovery\": where changes that could not be
 // written to the data folder at exit are kept; empty when that folder is not known.
 const std::u16string& RecoveryDir();
+
+// The rule behind DataDir and RecoveryDir: "\Corvanta Tapwell\" under a folder the shell
+// names, or empty when that is no absolute path (on a drive or a network share): an empty
+// or unexpanded setting would otherwise place the data beside the current folder.
+std::u16string TapwellFolderUnder(std::u16string_view parent);
 
 // The rule behind ThemesEnabled: never before Windows 6.0; otherwise on unless the
 // ThemeManager key cannot be opened (`themeActive` empty) or its ThemeActive value is "0"
