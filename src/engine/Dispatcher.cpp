@@ -101,12 +101,10 @@ void THookDispatcher::OnHooksReinstalled() {
   m_Tasks.Modifiers().Forget();
 }
 
-void THookDispatcher::RunItem(uint32_t processId, const THookItem& item) {
-  if (item.m_Command.m_Type == TCommandKind::Shortcut) {
-    if (item.m_Command.m_ShortCut) RunShortcut(m_Platform, *item.m_Command.m_ShortCut);
-    return;
-  }
-  m_Tasks.StartTask(processId, item);
+void THookDispatcher::RunItem(uint32_t processId, const THookItem& item) { m_Tasks.StartTask(processId, item); }
+
+void THookDispatcher::OpenAfterBlock(const TTriggerOutcome& outcome) {
+  if (outcome.Open != nullptr) RunShortcut(m_Platform, *outcome.Open);
 }
 
 THookDispatcher::TTriggerOutcome THookDispatcher::DispatchTrigger(const TTriggerEvent& event) {
@@ -135,6 +133,10 @@ THookDispatcher::TTriggerOutcome THookDispatcher::DispatchTrigger(const TTrigger
     return {THookDecision::Swallow, refused};
   }
   if (item->m_Command.m_Type == TCommandKind::Block) return {THookDecision::Swallow, TKeyBlock::WhileHeld};
+  // A held trigger's repeats open nothing more: one press, one program or page.
+  if (item->m_Command.m_Type == TCommandKind::Shortcut) {
+    return {THookDecision::Swallow, TKeyBlock::All, item->m_Command.m_ShortCut.get()};
+  }
   RunItem(pid, *item);
   return {THookDecision::Swallow, KeyBlockAfter(item->m_Repeat)};
 }
@@ -181,6 +183,7 @@ THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event) {
   const bool press = !release && !modifier;
   const TTriggerOutcome outcome = DispatchTrigger({press, press ? TriggerCode(event) : TKeyUtil(), true});
   if (outcome.Block != TKeyBlock::None) m_PreventKeys.AddKey(event.scanCode, outcome.Block);
+  OpenAfterBlock(outcome);
   return outcome.Decision;
 }
 
@@ -209,6 +212,7 @@ THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, c
   // A fired or refused button trigger swallows that button's release, whatever the item's
   // repeat option.
   if (outcome.Decision == THookDecision::Swallow) m_PreventMouses.AddMessage(msg);
+  OpenAfterBlock(outcome);
   return outcome.Decision;
 }
 

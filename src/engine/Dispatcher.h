@@ -129,6 +129,9 @@ private:
   struct TTriggerOutcome {
     THookDecision Decision = THookDecision::PassOn;
     TKeyBlock Block = TKeyBlock::None;
+    // A shortcut to open once the trigger's block is in place, so that nothing the
+    // opening does can let a repeat of the held trigger open it again.
+    const TCommandShortcut* Open = nullptr;
   };
 
   // Everything after the key states are updated; the decision then tells which keys the
@@ -145,9 +148,10 @@ private:
   // The program's own window came to the front: everything running stops, pending blocks
   // are forgotten.
   void ClearAll();
-  // Starts the item's command: opens a shortcut, or builds its task and delivers it now
-  // (one-shot) or hands it to the task list.
+  // Builds the item's task and delivers it now (one-shot) or hands it to the task list.
   void RunItem(uint32_t processId, const THookItem& item);
+  // The last step of a fired trigger, after its block is set.
+  void OpenAfterBlock(const TTriggerOutcome& outcome);
   friend class TRecorderAttachment;
   // Withdraws the recorder unless another one has taken its place meanwhile.
   void Detach(const void* recorder);
@@ -162,6 +166,6 @@ private:
   uint32_t m_OwnProcessId;
 };
 
-// Opens a shortcut command's target: ShellExecute with the default verb, no parameters,
-// its working folder and SW_SHOW. Failures are not reported.
+// Opens a shortcut command's target through the platform, which does it away from the
+// hook and reports a failure to the user.
 void RunShortcut(TPlatform& platform, const TCommandShortcut& Shortcut);

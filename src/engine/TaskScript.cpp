@@ -13,9 +13,13 @@ namespace {
 constexpr uint32_t WmKeyDown = 0x100;
 constexpr uint32_t WmKeyUp = 0x101;
 constexpr uint32_t WmChar = 0x102;
+// WM_KEYFIRST to WM_KEYLAST: key, system key and character messages.
+constexpr uint32_t WmKeyFirst = 0x100;
+constexpr uint32_t WmKeyLast = 0x109;
 constexpr uint32_t MouseMoveEvent = 0x200;
 
 constexpr uint32_t MouseAbsolute = 0x8000;
+constexpr uint32_t MouseVirtualDesk = 0x4000;
 
 constexpr uint16_t VkShift = 0x10;
 constexpr uint16_t VkControl = 0x11;
@@ -23,6 +27,8 @@ constexpr uint16_t VkAlt = 0x12;
 constexpr uint16_t VkLeftWindows = 0x5B;
 
 constexpr std::size_t FirstInputCapacity = 16;
+
+bool IsKeyMessage(uint32_t message) { return message >= WmKeyFirst && message <= WmKeyLast; }
 
 struct TMouseRecord {
   uint32_t flags;
@@ -90,7 +96,7 @@ std::size_t TextInputCount(const std::u16string& text) {
   return count;
 }
 
-// Absolute mouse coordinates run from 0 to 65535 across the screen.
+// Absolute mouse coordinates run from 0 to 65535 across the virtual desktop.
 int32_t Normalize(int32_t pixel, int32_t screenSize) {
   const int64_t span = screenSize > 1 ? screenSize - 1 : 1;
   return static_cast<int32_t>(static_cast<int64_t>(pixel) * 65535 / span);
@@ -230,25 +236,29 @@ void TScriptBuilder::EventInputs(const TCommandInput* list) {
   const auto count = static_cast<std::size_t>(list->FCount);
   m_Script.Inputs.resize(count);
   m_Script.Times.resize(count);
-  TSize screen{};
+  TScreenArea screen{};
   bool haveScreen = false;
   for (std::size_t i = 0; i < count; ++i) {
     const TInputData& event = list->FList[i];
     TInputRecord& record = m_Script.Inputs[i];
     if (event.m_Type == 0) {
-      record = KeyRecord(event.m_VirtualKey, event.m_ScanCode, event.m_KeyboardFlags);
+      // Only the extended and key-up bits: the others would make the record a Unicode
+      // character or a scan code the user never recorded.
+      record = KeyRecord(event.m_VirtualKey, event.m_ScanCode, event.m_KeyboardFlags & KnownKeyboardFlags);
     } else if (event.m_Type == 1) {
       record.dwFlags = event.GetMouseEvent();
       record.mouseData = event.GetMouseData();
       if (event.m_Message == MouseMoveEvent) {
         if (!haveScreen) {
-          screen = m_Platform.ScreenSize();
+          screen = m_Platform.VirtualScreen();
           haveScreen = true;
         }
+        // Recorded in screen coordinates of the whole desktop, so a move lands on the
+        // monitor it was recorded on, left of or above the primary one included.
         const TPoint point = event.m_Point;
-        record.dx = Normalize(point.X, screen.Width);
-        record.dy = Normalize(point.Y, screen.Height);
-        record.dwFlags |= MouseAbsolute;
+        record.dx = Normalize(point.X - screen.Left, screen.Width);
+        record.dy = Normalize(point.Y - screen.Top, screen.Height);
+        record.dwFlags |= MouseAbsolute | MouseVirtualDesk;
       }
     }
     // Any other type stays an all-zero mouse record, which moves and clicks nothing.
@@ -266,8 +276,10 @@ void TScriptBuilder::EventMessages(const TCommandInput* list) {
     const TInputData& event = list->FList[i];
     TInputMessage& message = m_Script.Messages[i];
     if (event.m_Type == 0) {
-      // Recorded keys carry no message of their own.
-      message.Msg = event.m_Message != 0 ? event.m_Message : ((event.m_KeyboardFlags & TInputRecord::KeyUp) ? WmKeyUp : WmKeyDown);
+      // Recorded keys carry no message of their own; a stored one is posted only when it
+      // is a key or character message, never one that would close or command the window.
+      message.Msg = IsKeyMessage(event.m_Message) ? event.m_Message
+                                                  : ((event.m_KeyboardFlags & TInputRecord::KeyUp) ? WmKeyUp : WmKeyDown);
       message.wParam = event.m_VirtualKey;
       message.lParam = static_cast<std::intptr_t>(event.GetKeyParam());
     } else if (event.m_Type == 1) {

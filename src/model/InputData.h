@@ -107,6 +107,10 @@ using PInputData = TInputData*;
 // Whether Code is a mouse event code of the table: a move, or a button, wheel or X button event.
 bool IsKnownMouseEvent(uint16_t Code);
 
+// One recording holds at most this many events; the next one discards it, and a file's
+// event list holding more is refused.
+inline constexpr int32_t MaxRecordedEvents = 8192;
+
 // The keyboard flags an event may hold: extended (bit 0) and released (bit 1).
 constexpr uint8_t KnownKeyboardFlags = 0x03;
 

@@ -58,6 +58,12 @@ std::ptrdiff_t DataOffset(const TXMLInputsType& View) {
 // tells the user where it went wrong.
 void ReadInputs(const TXMLInputsType& View, TCommandInput& Input) {
   const int32_t count = View.Count();
+  if (count > MaxRecordedEvents) {
+    const pugi::xml_node countNode = View.Node().child("Count");
+    throw EXMLDocumentError("Count: " + std::to_string(count) + " events, more than the " +
+                                std::to_string(MaxRecordedEvents) + " a recording holds",
+                            countNode ? countNode.offset_debug() : View.Node().offset_debug());
+  }
   const std::string_view text = View.DataText();
   // ASCII text is its own UTF-16, each byte the unit it would become, so it is decoded as
   // it stands; any other text is decoded again from its UTF-16.

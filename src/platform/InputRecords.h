@@ -15,6 +15,14 @@ struct TSize {
   int32_t Height = 0;
 };
 
+// A rectangle of the screen in pixels: its top-left corner and its size.
+struct TScreenArea {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
 // What the low-level keyboard hook receives (KBDLLHOOKSTRUCT).
 struct TKeyboardHookEvent {
   uint32_t vkCode = 0;

@@ -45,8 +45,9 @@ public:
   virtual TPoint ScreenToClient(TWindowHandle window, TPoint screen) = 0;
   // IsWindow(window)
   virtual bool WindowExists(TWindowHandle window) = 0;
-  // GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)
-  virtual TSize ScreenSize() = 0;
+  // The virtual desktop, every monitor: GetSystemMetrics(SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN,
+  // SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN).
+  virtual TScreenArea VirtualScreen() = 0;
   // SetForegroundWindow(window)
   virtual void BringToFront(TWindowHandle window) = 0;
 
@@ -81,8 +82,9 @@ public:
   // PostMessageW(window, message, wParam, lParam)
   virtual bool PostWindowMessage(TWindowHandle window, uint32_t message, std::uintptr_t wParam,
                                  std::intptr_t lParam) = 0;
-  // ShellExecuteW(no owner, default verb, application, no parameters, directory, SW_SHOW);
-  // the result is not reported.
+  // Opens the application (a command line: a program with its arguments, a file, a folder
+  // or an address) in the working folder directory, with the default verb and SW_SHOW.
+  // Never waits: the shell runs elsewhere, and a failure is told to the user from there.
   virtual void OpenShortcut(const std::u16string& application, const std::u16string& directory) = 0;
 
   // The task timer: a periodic timer at the finest period the system offers, whose ticks

@@ -338,6 +338,7 @@ void TApplication::CreateMainWindow() {
           }});
   if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);
   m_MainWindow->OnEndSession = [this] { EndSession(); };
+
   m_MainWindow->HotkeysChanged(m_Engine.HotkeysActive());
   m_Engine.OnHotkeysChanged = [this](bool active) { m_MainWindow->HotkeysChanged(active); };
   m_Resolver.m_OnCountChanged = [this](THookProfile& profile) { m_MainWindow->ProfileCountChanged(profile); };
@@ -350,6 +351,12 @@ int TApplication::Run() {
   InitKeyTables(m_Platform);
   ApplyRecordHotkeyDefault(m_Settings);
   StartModel();
+  // Told on the opener's thread; shown once the windows run.
+  m_Platform.SetOpenFailureHandler([this](const std::u16string& Target, const std::u16string& Reason) {
+    RunOnUiThread([this, Target, Reason] {
+      if (m_MainWindow && !m_ShutDown) m_MainWindow->OpenFailed(Target, Reason);
+    });
+  });
   m_Engine.InstallHooks();
 
   CreateMainWindow();

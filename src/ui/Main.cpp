@@ -645,6 +645,11 @@ void TfrmMain::SaveTrouble(const std::u16string& Details) {
   TrayIcon.ShowBalloon(Text(u"SAVE_TROUBLE"), Details, 10000);
 }
 
+void TfrmMain::OpenFailed(const std::u16string& Target, const std::u16string& Reason) {
+  TrayIcon.SetVisible(true);
+  TrayIcon.ShowBalloon(Text(u"OPEN_FAILED"), Target + u"\n" + Reason, 10000);
+}
+
 void TfrmMain::Minimize() {
   if (FServices.Settings.Tray) {
     ToTray();

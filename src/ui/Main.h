@@ -72,6 +72,8 @@ public:
   // Changes cannot be saved (Details: the folder and the system's reason): a mark under
   // the profiles, and a balloon when the trouble starts. Empty Details: saving works.
   void SaveTrouble(const std::u16string& Details);
+  // A shortcut item could not open its target: a balloon that waits for nobody.
+  void OpenFailed(const std::u16string& Target, const std::u16string& Reason);
   // The registered message a second instance posts to bring this window back.
   static UINT ShowYourselfMessage();
   // Windows ends the session: everything must be written now, and nothing runs on after it.

@@ -20,18 +20,6 @@ std::u16string ProgramPath() {
 
 }  // namespace
 
-std::u16string SystemErrorText(uint32_t Error) {
-  wchar_t* buffer = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, Error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer != nullptr ? buffer : L"", length);
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  if (text.empty()) text = L"System error " + std::to_wstring(Error);
-  return FromWide(text);
-}
-
 std::u16string AutoStartCommandLine() { return u"\"" + ProgramPath() + u"\" /StartUp"; }
 
 std::u16string TRunKeyAutoStart::Register(const std::u16string& CommandLine) {

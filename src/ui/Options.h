@@ -10,6 +10,7 @@
 
 #include "environment/win32/SystemEnvironment.h"
 #include "model/Settings.h"
+#include "platform/win32/SystemErrorText.h"
 #include "forms/MessageBox.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
@@ -36,8 +37,6 @@ public:
 
 // The program file in quotes, then " /StartUp": how Windows starts it minimised at log-on.
 std::u16string AutoStartCommandLine();
-// The system's text for a Win32 error code.
-std::u16string SystemErrorText(uint32_t Error);
 
 class TfrmOptions : public TForm {
 public:

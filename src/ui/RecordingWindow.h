@@ -31,9 +31,6 @@
 // presses of the record hotkey.
 enum class TRecordMode { MultiKey, Track };
 
-// One recording holds at most this many events; the next one discards it.
-inline constexpr int32_t MaxRecordedEvents = 8192;
-
 class TfrmActionRecorder : public TForm, public TEventRecorderSink {
 public:
   // RecordButton: the record button's rectangle on the screen; the window's top-left corner

@@ -46,7 +46,7 @@ fail() {
 # ---- The profiles ----
 
 CTRL_F1=$(code 0x70 0x3B "$CTRL") F2=$(code 0x71 0x3C) F3=$(code 0x72 0x3D) F4=$(code 0x73 0x3E)
-F6=$(code 0x75 0x40) F8=$(code 0x77 0x42) F9=$(code 0x78 0x43) F7=$(code 0x76 0x41)
+F6=$(code 0x75 0x40) F8=$(code 0x77 0x42) F9=$(code 0x78 0x43) F7=$(code 0x76 0x41) F11=$(code 0x7A 0x57)
 MIDDLE=$(signed 0x80000003)
 KEY_Z=$(code 0x5A 0x2C) KEY_X=$(code 0x58 0x2D) KEY_C=$(code 0x43 0x2E)
 
@@ -65,7 +65,8 @@ profile "$DEFAULT_ID" "Default" "" \
   "$(item "$F6" 8 0 0)" \
   "$(item "$MIDDLE" 3 0 0 "$(text 'm')")" \
   "$(item "$F9" 3 0 0 "$(text 'd')")" \
-  "$(item "$F7" 5 0 0 "    <ShortCut><Application>$target_exe</Application><Directory>$launch_dir</Directory></ShortCut>")"
+  "$(item "$F7" 5 0 0 "    <ShortCut><Application>$target_exe</Application><Directory>$launch_dir</Directory></ShortCut>")" \
+  "$(item "$F11" 5 0 0 "    <ShortCut><Application>C:\\no such folder\\tool.exe -x</Application><Directory></Directory></ShortCut>")"
 profile_index "$TARGET_ID" "$DEFAULT_ID"
 
 # ---- What the target received ----
@@ -184,6 +185,13 @@ echo "ok: shortcut item"
 # ends another window gets it: the target is put in front once that is over.
 sleep 1.5
 focus_target "after the shortcut"
+
+# A program that is not there: the shell's failure is handled away from the hook, and
+# what the user types right after reaches the program in front.
+m=$(lines); xdotool key F11; xdotool type --delay 20 ab; sentinel "$m" "typing after a missing program"
+[ "$(chars "$m")" = "abq" ] || fail "typing after the missing program's item gave '$(chars "$m")'"
+never "$m" "D 7A" "the target received the trigger of the missing program's item"
+echo "ok: a missing program holds nothing up"
 
 # ---- Tapwell's own window in front ----
 

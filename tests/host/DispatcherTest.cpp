@@ -222,12 +222,27 @@ TEST_F(HookDispatchTest, BlockItemSwallowsPressesAndLetsTheReleasePass) {
   EXPECT_EQ(tasks.Count(), 0);
 }
 
-TEST_F(HookDispatchTest, ShortcutItemOpensItsTarget) {
+// Once per press: the held trigger's repeats and its release are swallowed.
+TEST_F(HookDispatchTest, ShortcutItemOpensItsTargetOncePerPress) {
   Bound(Item(Code(F1), Shortcut));
-  EXPECT_EQ(Play({Down(F1), Up(F1)}), "SS");
+  EXPECT_EQ(Play({Down(F1), Down(F1), Down(F1), Up(F1)}), "SSSS");
   ASSERT_EQ(platform.m_OpenedShortcuts.size(), 1u);
   EXPECT_EQ(platform.m_OpenedShortcuts[0].application, u"notes.txt");
   EXPECT_EQ(platform.m_OpenedShortcuts[0].directory, u"C:\\Docs");
+}
+
+// Opening may let events in before it returns (a shell call pumping messages): the held
+// trigger's repeat is already blocked by then and opens nothing a second time.
+TEST_F(HookDispatchTest, ARepeatArrivingWhileTheShortcutOpensOpensNothing) {
+  Bound(Item(Code(F1), Shortcut));
+  std::string reentered;
+  platform.m_WhileOpening = [&] {
+    platform.m_WhileOpening = nullptr;
+    reentered = Play({Down(F1)});
+  };
+  EXPECT_EQ(Play({Down(F1), Up(F1)}), "SS");
+  EXPECT_EQ(reentered, "S");
+  EXPECT_EQ(platform.m_OpenedShortcuts.size(), 1u);
 }
 
 // Shift, Ctrl and Alt are no triggers on their own, even with an item on their key

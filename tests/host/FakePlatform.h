@@ -1,6 +1,7 @@
 #pragma once
 // A behavioural fake of the system interface for the host tests.
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -56,7 +57,7 @@ public:
     return {screen.X - origin.X, screen.Y - origin.Y};
   }
   bool WindowExists(TWindowHandle window) override { return m_Windows.contains(window); }
-  TSize ScreenSize() override { return m_ScreenSize; }
+  TScreenArea VirtualScreen() override { return m_VirtualScreen; }
   // The window comes to the front, and with it its process (the own one, for the tests).
   void BringToFront(TWindowHandle window) override {
     m_BroughtToFront.push_back(window);
@@ -113,7 +114,10 @@ public:
   };
   void OpenShortcut(const std::u16string& application, const std::u16string& directory) override {
     m_OpenedShortcuts.push_back({application, directory});
+    if (m_WhileOpening) m_WhileOpening();
   }
+  // Runs inside OpenShortcut: what a shell call that pumps messages lets in meanwhile.
+  std::function<void()> m_WhileOpening;
 
   // The task timer: the test fires ticks by hand with FireTaskTimer.
   void StartTaskTimer(TTaskTimerSink& sink) override { m_TimerSink = &sink; }
@@ -129,7 +133,7 @@ public:
   uint32_t m_ForegroundProcessId = 0;
   TWindowHandle m_FocusWindow = 0;
   std::set<TWindowHandle> m_Windows;
-  TSize m_ScreenSize{1920, 1080};
+  TScreenArea m_VirtualScreen{0, 0, 1920, 1080};
   std::vector<TFakeProcess> m_Processes;
   bool m_ProcessQueryFails = false;
   int m_ProcessQueries = 0;

@@ -307,9 +307,13 @@ TEST(ProfileDocument, MalformedDocumentsFailWithMessageAndPosition) {
       {Profile("<Command><CommandType>4</CommandType><Inputs><Count>-1</Count><Data/></Inputs></Command>"),
        "the -1 event records", "(line 3, column 64)"},
       {Profile("<Command><CommandType>4</CommandType><Inputs><Count>2147483647</Count></Inputs></Command>"),
-       "the 2147483647 event records", "(line 3, column 39)"},
+       "Count: 2147483647 events, more than", "(line 3, column 47)"},
       {Profile("<Command><CommandType>1</CommandType><Inputs><Count>0</Count><Data>0</Data></Inputs></Command>"),
        "1 characters", "(line 3, column 63)"},
+      // More events than a recording holds: refused before anything is decoded.
+      {Profile("<Command><CommandType>4</CommandType><Inputs><Count>8193</Count><Data>" + std::string(8193 * 22, '0') +
+               "</Data></Inputs></Command>"),
+       "Count: 8193 events, more than the 8192 a recording holds", "(line 3, column 47)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);

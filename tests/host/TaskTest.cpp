@@ -187,9 +187,12 @@ TEST_F(TaskTest, OneShotCommandsAreTypedByOneSendInputWithExactRecords) {
                            MouseEvent(0x200, {1919, 1079}), MouseEvent(0x200, {960, 540}), MouseEvent(0x201, {5, 5}),
                            MouseEvent(5), MouseEvent(6), MouseEvent(0x202, {5, 5}), OtherEvent()});
        },
-       {Key(0x0D, 0x1C, 1), Key(0x0D, 0x1C, 3), Mouse(0x8001, 0, 0, 0), Mouse(0x8001, 0, 65535, 65535),
-        Mouse(0x8001, 0, 32784, 32797), Mouse(0x0002), Mouse(0x0080, 1), Mouse(0x0100, 1), Mouse(0x0004),
+       {Key(0x0D, 0x1C, 1), Key(0x0D, 0x1C, 3), Mouse(0xC001, 0, 0, 0), Mouse(0xC001, 0, 65535, 65535),
+        Mouse(0xC001, 0, 32784, 32797), Mouse(0x0002), Mouse(0x0080, 1), Mouse(0x0100, 1), Mouse(0x0004),
         Mouse(0) /* an event of no known type: a mouse record that does nothing */}},
+      {"recorded keys keep only the extended and key-up flags, never Unicode or scan-code input",
+       [] { return EventItem({KeyEvent(0x41, 0x1E, 0xFC), KeyEvent(0x41, 0x1E, 0x0F)}); },
+       {Key(0x41, 0x1E), Key(0x41, 0x1E, 3)}},
   };
   for (const BuildCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +203,17 @@ TEST_F(TaskTest, OneShotCommandsAreTypedByOneSendInputWithExactRecords) {
     EXPECT_EQ(platform.m_SentInputs[0], c.records);
     EXPECT_TRUE(platform.m_PostedMessages.empty());
   }
+}
+
+// A second monitor left of the primary one: recorded moves land where they were recorded,
+// across the whole desktop.
+TEST_F(TaskTest, MovesAreAbsoluteOnTheWholeDesktop) {
+  platform.m_VirtualScreen = {-1280, 0, 3200, 1080};
+  const auto item = EventItem({MouseEvent(0x200, {-1280, 0}), MouseEvent(0x200, {0, 540}), MouseEvent(0x200, {1919, 1079})});
+  Fire(*item);
+  ASSERT_EQ(platform.m_SentInputs.size(), 1u);
+  EXPECT_EQ(platform.m_SentInputs[0], (std::vector<TInputRecord>{Mouse(0xC001, 0, 0, 0), Mouse(0xC001, 0, 26222, 32797),
+                                                                 Mouse(0xC001, 0, 65535, 65535)}));
 }
 
 TEST_F(TaskTest, SendModeTwoPostsMessagesToTheFocusWindow) {
@@ -225,6 +239,13 @@ TEST_F(TaskTest, SendModeTwoPostsMessagesToTheFocusWindow) {
          return EventItem({KeyEvent(0x0D, 0x1C, 1), KeyEvent(0x0D, 0x1C, 3), KeyEvent(0x12, 0x38, 0, 0, 0x104)}, TSendMode::WindowMessages);
        },
        {at(0x100, 0x0D, 0x011C0001), at(0x101, 0x0D, 0xC11C0001), at(0x104, 0x12, 0x00380001)}},
+      {"a stored message other than a key or character message goes as the key's down or up",
+       [] {
+         return EventItem({KeyEvent(0x41, 0x1E, 0, 0, 0x0010 /* close */), KeyEvent(0x41, 0x1E, 2, 0, 0x0111 /* command */),
+                           KeyEvent(0x41, 0x1E, 0, 0, 0x0102 /* character */)},
+                          TSendMode::WindowMessages);
+       },
+       {at(0x100, 0x41, 0x001E0001), at(0x101, 0x41, 0xC01E0001), at(0x102, 0x41, 0x001E0001)}},
       {"recorded mouse events at their point in client coordinates",
        [] { return EventItem({MouseEvent(0x201, {110, 220}), MouseEvent(2, {100, 200})}, TSendMode::WindowMessages); },
        {at(0x201, 0x0001, (20u << 16) | 10), at(0x20A, 0xFF880000, 0)}},

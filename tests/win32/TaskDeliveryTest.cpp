@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/Dispatcher.h"
@@ -117,10 +118,12 @@ TEST_F(TaskTyping, TextGoesAsCharacterMessagesToTheFocusWindowInSendModeTwo) {
   EXPECT_TRUE(WaitForText(L"h\u00E9llo")) << "got " << EditText().size() << " characters";
 }
 
-TEST(TaskShortcut, OpensTheTargetInItsWorkingFolder) {
+// Opened away from the caller, with the arguments the command line gives, in its working
+// folder.
+TEST(TaskShortcut, OpensTheTargetWithItsArgumentsInItsWorkingFolder) {
   wchar_t temp[MAX_PATH];
   ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-  const std::wstring folder = std::wstring(temp) + L"tapwell-shortcut-" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring folder = std::wstring(temp) + L"tapwell shortcut " + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring script = folder + L"\\mark.cmd";
   const std::wstring marker = folder + L"\\marker.txt";
@@ -129,7 +132,7 @@ TEST(TaskShortcut, OpensTheTargetInItsWorkingFolder) {
     // A relative name: the marker lands in the working folder only when it was given.
     HANDLE file = CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    const char text[] = "@echo started> marker.txt\r\n";
+    const char text[] = "@echo %1> marker.txt\r\n";
     DWORD written = 0;
     WriteFile(file, text, sizeof text - 1, &written, nullptr);
     CloseHandle(file);
@@ -137,15 +140,47 @@ TEST(TaskShortcut, OpensTheTargetInItsWorkingFolder) {
 
   TWin32Platform platform;
   const auto wide = [](const std::wstring& s) { return std::u16string(s.begin(), s.end()); };
-  RunShortcut(platform, TCommandShortcut{wide(script), wide(folder)});
+  // Unquoted, with a blank in the folder's name: as typed into the Run box.
+  RunShortcut(platform, TCommandShortcut{wide(script) + u" hello", wide(folder)});
   // The script ends by itself once it has written the marker.
-  const bool started = PumpUntil(20000, [&] { return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; });
+  std::string text;
+  const bool started = PumpUntil(20000, [&] {
+    HANDLE file = CreateFileW(marker.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[64] = {};
+    DWORD read = 0;
+    ReadFile(file, buffer, sizeof buffer - 1, &read, nullptr);
+    CloseHandle(file);
+    text.assign(buffer, read);
+    return text.find("\r\n") != std::string::npos;
+  });
   EXPECT_TRUE(started);
+  EXPECT_EQ(text, "hello\r\n");
 
   Pump(200);
   DeleteFileW(marker.c_str());
   DeleteFileW(script.c_str());
   RemoveDirectoryW(folder.c_str());
+}
+
+// A target that cannot be opened is told, with the system's reason, and nothing waits.
+TEST(TaskShortcut, AFailureIsToldWithTheSystemsReason) {
+  TWin32Platform platform;
+  std::mutex lock;
+  std::u16string target, reason;
+  platform.SetOpenFailureHandler([&](const std::u16string& Target, const std::u16string& Reason) {
+    const std::lock_guard<std::mutex> guard(lock);
+    target = Target;
+    reason = Reason;
+  });
+  RunShortcut(platform, TCommandShortcut{u"C:\\no such folder\\tool.exe -x", u""});
+  const bool told = PumpUntil(20000, [&] {
+    const std::lock_guard<std::mutex> guard(lock);
+    return !target.empty();
+  });
+  ASSERT_TRUE(told);
+  EXPECT_EQ(target, u"C:\\no such folder\\tool.exe -x");
+  EXPECT_FALSE(reason.empty());
 }
 
 }  // namespace

@@ -8,33 +8,17 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/win32/SystemErrorText.h"
 
 namespace {
 
-// FormatMessageW's text for an error code, without its trailing line break.
-std::u16string SystemText(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::u16string text;
-  if (length != 0 && buffer != nullptr) text.assign(reinterpret_cast<const char16_t*>(buffer), length);
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
-  if (text.empty()) {
-    const std::string number = "Error " + std::to_string(code);
-    text.assign(number.begin(), number.end());
-  }
-  return text;
-}
-
 bool IsNotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-TFileResult LastError() { return TFileResult::Failure(SystemText(GetLastError())); }
+TFileResult LastError() { return TFileResult::Failure(SystemErrorText(GetLastError())); }
 
 TFileContents ReadFailure(DWORD error) {
   const bool locked = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-  return {false, {}, SystemText(error), locked};
+  return {false, {}, SystemErrorText(error), locked};
 }
 
 class THandle {
@@ -75,7 +59,7 @@ public:
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = GetLastError();
       if (IsNotFound(error)) return {};
-      return {TPathStatus::Unreachable, SystemText(error)};
+      return {TPathStatus::Unreachable, SystemErrorText(error)};
     }
     return {(attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TPathStatus::Folder : TPathStatus::File, {}};
   }
@@ -128,7 +112,7 @@ public:
     }
     if (error != ERROR_SUCCESS) {
       DeleteFileW(temporary.c_str());
-      return TFileResult::Failure(SystemText(error));
+      return TFileResult::Failure(SystemErrorText(error));
     }
     return TFileResult::Success();
   }
@@ -165,7 +149,7 @@ public:
     if (search == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       // An empty folder has no entry to find; it lists as empty.
-      if (error != ERROR_FILE_NOT_FOUND) listing = {false, {}, SystemText(error)};
+      if (error != ERROR_FILE_NOT_FOUND) listing = {false, {}, SystemErrorText(error)};
       return listing;
     }
     do {

@@ -1,11 +1,11 @@
 // Delivering synthesized input: input records, window messages and opened shortcuts.
 #include <windows.h>
 #include <mmsystem.h>
-#include <shellapi.h>
 
 #include "platform/win32/Win32Platform.h"
 
 #include "platform/win32/Win32InputSender.h"
+#include "platform/win32/Win32ShellOpener.h"
 
 #include <vector>
 
@@ -30,8 +30,6 @@ INPUT ToSystemInput(const TInputRecord& record) {
   }
   return input;
 }
-
-const wchar_t* WidePath(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 }  // namespace
 
@@ -63,5 +61,5 @@ bool TWin32Platform::PostWindowMessage(TWindowHandle window, uint32_t message, s
 }
 
 void TWin32Platform::OpenShortcut(const std::u16string& application, const std::u16string& directory) {
-  ShellExecuteW(nullptr, nullptr, WidePath(application), L"", WidePath(directory), SW_SHOW);
+  m_ShellOpener->Open(application, directory);
 }

@@ -9,28 +9,16 @@
 // On this thread nobody waits for the hooks but the sender.
 #include <windows.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/WorkerThread.h"
 
 class TInputSender {
 public:
-  TInputSender() = default;
-  // Sends what is still waiting, then ends the thread.
-  ~TInputSender();
-  TInputSender(const TInputSender&) = delete;
-  TInputSender& operator=(const TInputSender&) = delete;
+  TInputSender();
 
-  void Send(std::vector<INPUT> batch);
+  void Send(std::vector<INPUT> batch) { m_Worker.Post(std::move(batch)); }
 
 private:
-  void Run();
-
-  std::mutex m_Lock;
-  std::condition_variable m_Wake;
-  std::deque<std::vector<INPUT>> m_Batches;
-  bool m_Stopping = false;
-  std::thread m_Thread;  // started with the first batch
+  TWorkerThread<std::vector<INPUT>> m_Worker;
 };

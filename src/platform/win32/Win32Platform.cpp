@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "platform/win32/Win32InputSender.h"
+#include "platform/win32/Win32ShellOpener.h"
 #include "platform/win32/Win32TaskTimer.h"
 
-TWin32Platform::TWin32Platform() : m_InputSender(std::make_unique<TInputSender>()) {}
+TWin32Platform::TWin32Platform()
+    : m_InputSender(std::make_unique<TInputSender>()), m_ShellOpener(std::make_unique<TShellOpener>()) {}
 TWin32Platform::~TWin32Platform() = default;
 
 uint32_t TWin32Platform::MapKeyEx(uint32_t code, uint32_t mapType) {
@@ -38,8 +40,9 @@ bool TWin32Platform::WindowExists(TWindowHandle window) {
   return ::IsWindow(reinterpret_cast<HWND>(window)) != FALSE;
 }
 
-TSize TWin32Platform::ScreenSize() {
-  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+TScreenArea TWin32Platform::VirtualScreen() {
+  return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+          GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 void TWin32Platform::BringToFront(TWindowHandle window) {
@@ -53,4 +56,9 @@ void TWin32Platform::StartTaskTimer(TTaskTimerSink& sink) {
 
 void TWin32Platform::StopTaskTimer() {
   if (m_TaskTimer) m_TaskTimer->Stop();
+}
+
+void TWin32Platform::SetOpenFailureHandler(
+    std::function<void(const std::u16string& Target, const std::u16string& Reason)> Failed) {
+  m_ShellOpener->SetFailureHandler(std::move(Failed));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The system interface on Windows: each method converts its arguments and calls the
 // system function named beside it in TPlatform.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 class TWin32TaskTimer;
 class TInputSender;
+class TShellOpener;
 
 // Not final: measured runs replace single answers (the foreground) and keep the rest.
 class TWin32Platform : public TPlatform {
@@ -22,7 +24,7 @@ public:
 
   TPoint ScreenToClient(TWindowHandle window, TPoint screen) override;
   bool WindowExists(TWindowHandle window) override;
-  TSize ScreenSize() override;
+  TScreenArea VirtualScreen() override;
   void BringToFront(TWindowHandle window) override;
 
   uint32_t CurrentProcessId() override;
@@ -43,10 +45,15 @@ public:
   void StartTaskTimer(TTaskTimerSink& sink) override;
   void StopTaskTimer() override;
 
+  // Told, on the opener's thread, when a shortcut could not be opened: its command line
+  // and the system's reason. Set before the hooks are installed.
+  void SetOpenFailureHandler(std::function<void(const std::u16string& Target, const std::u16string& Reason)> Failed);
+
 private:
   // The process query's answer buffer, kept between snapshots.
   std::vector<unsigned char> m_ProcessBuffer;
   std::unique_ptr<TWin32TaskTimer> m_TaskTimer;
   std::unique_ptr<TInputSender> m_InputSender;
+  std::unique_ptr<TShellOpener> m_ShellOpener;
   uint32_t m_LastOwnInput = 0;
 };
