@@ -74,7 +74,7 @@ struct TWorld {
   TBenchPlatform platform;
   THookProfileList profiles;
   TProfileResolver resolver{platform, profiles};
-  THookTaskList tasks{platform, {}};
+  THookTaskList tasks{platform};
   THookDispatcher dispatcher{platform, resolver, tasks};
 };
 

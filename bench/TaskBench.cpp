@@ -144,7 +144,7 @@ void BM_TickWith100Tasks(benchmark::State& state) {
   TCountingPlatform platform;
   const auto mode = static_cast<TSendMode>(state.range(0));
   const auto item = PlaybackItem(100, mode, TRepeat::UntilPressedAgain, 10);
-  THookTaskList list(platform, nullptr);
+  THookTaskList list(platform);
   for (int i = 0; i < 100; ++i) {
     platform.m_Now = static_cast<uint32_t>(i % 10);
     list.AddTask(std::make_unique<THookTask>(platform, 2000, *item));

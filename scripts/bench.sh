@@ -15,4 +15,6 @@ for source in "$root"/bench/win32/*.cpp; do
   echo "== $name (under Wine)"
   wine "$root/build/win64/bin/$name.exe"
 done
+echo "== idle wake-ups (under Wine)"
+"$root/bench/win32/idle_wakeups.sh"
 wineserver -k >/dev/null 2>&1 || true

@@ -162,7 +162,7 @@ int main() {
   }
   TProfileResolver resolver(platform, profiles);
   resolver.RefreshProcessList();
-  THookTaskList tasks(platform, {});
+  THookTaskList tasks(platform);
   THookDispatcher dispatcher(platform, resolver, tasks);
   Dispatcher = &dispatcher;
 

@@ -153,7 +153,7 @@ private:
   TWin32Platform FPlatform;
   THookProfileList FNoProfiles;
   TProfileResolver FResolver{FPlatform, FNoProfiles};
-  THookTaskList FTasks{FPlatform, {}};
+  THookTaskList FTasks{FPlatform};
   THookDispatcher FDispatcher{FPlatform, FResolver, FTasks};
   TConfigures FSettings;
 };

@@ -119,7 +119,7 @@ int main() {
   std::vector<long> errors;
   int missing = 0;
   {
-    THookTaskList list(platform, nullptr);
+    THookTaskList list(platform);
     const auto item = Playback();
     for (int run = 0; run < Runs; ++run) {
       std::vector<DWORD> receipts;

@@ -126,7 +126,7 @@ int main() {
 
   THookProfileList profiles;
   TProfileResolver resolver(platform, profiles);
-  THookTaskList tasks(platform, {});
+  THookTaskList tasks(platform);
   THookDispatcher dispatcher(platform, resolver, tasks);
   Dispatcher = &dispatcher;
   const TConfigures settings{.Mutikey = MutikeyRecordDelays};

@@ -129,6 +129,7 @@ THookDispatcher::TTriggerOutcome THookDispatcher::DispatchTrigger(const TTrigger
   }
   // From here on the trigger is swallowed, whatever the item does.
   m_Tasks.Modifiers().MaskAltAndWindowsTap(m_Platform);
+  m_Tasks.Wake();
   if (const TKeyBlock refused = m_Tasks.OnKeyDown(pid, *item); refused != TKeyBlock::None) {
     return {THookDecision::Swallow, refused};
   }
@@ -147,6 +148,7 @@ THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEve
   // change the user's key states; the ledger follows what they do to the modifiers.
   if ((event.flags & KeyInjected) != 0) {
     m_Tasks.Modifiers().OnInjectedKey(event);
+    m_Tasks.Wake();
     return THookDecision::PassOn;
   }
   if (event.scanCode > 255) return THookDecision::PassOn;

@@ -85,6 +85,9 @@ public:
 
   // What the system holds now.
   TModifierKeys Logical() const;
+  // Input of ours is on its way to the hook, or keys it touched are still to be checked:
+  // Reconcile has work.
+  bool Pending() const { return m_InFlight != 0 || m_Touched != 0; }
   // Forgets what we sent: the system holds what the user holds. For a fresh start of the
   // engine, when nothing of ours can still be held.
   void Forget();

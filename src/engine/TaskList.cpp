@@ -5,24 +5,14 @@
 namespace {
 
 constexpr std::size_t FirstTaskCapacity = 512;
-constexpr uint32_t RefreshInterval = 1000;
 
 // Whether `now` lies after `next` on the wrapping millisecond clock.
 bool IsAfter(uint32_t now, uint32_t next) { return static_cast<int32_t>(now - next) > 0; }
 
 }  // namespace
 
-THookTaskList::THookTaskList(TPlatform& platform, std::function<void()> refreshProcessList)
-    : m_Platform(platform),
-      m_RefreshProcessList(std::move(refreshProcessList)),
-      m_OwnProcessId(platform.CurrentProcessId()) {
-  // Both are due at the first tick.
-  const uint32_t now = platform.TimeGetTime();
-  m_NextTick = now - 1;
-  m_NextRefresh = now - 1;
-  m_Platform.StartTaskTimer(*this);
-  m_TimerRunning = true;
-}
+THookTaskList::THookTaskList(TPlatform& platform)
+    : m_Platform(platform), m_OwnProcessId(platform.CurrentProcessId()) {}
 
 THookTaskList::~THookTaskList() { StopTimer(); }
 
@@ -33,6 +23,7 @@ void THookTaskList::AddTask(std::unique_ptr<THookTask> Task) {
   }
   m_Holds.Add(Task->HeldModifiers());
   m_List.push_back(std::move(Task));
+  Wake();
 }
 
 void THookTaskList::RemoveTask(int32_t index) {
@@ -55,6 +46,7 @@ void THookTaskList::StartTask(uint32_t dwProcessID, const THookItem& Item) {
   THookTask task(m_Platform, dwProcessID, Item);
   if (task.AtOnce()) {
     task.ExecuteOnce(m_Modifiers, m_Holds.All());
+    Wake();  // what it sent is checked once it is through
     return;
   }
   AddTask(std::make_unique<THookTask>(std::move(task)));
@@ -124,17 +116,21 @@ void THookTaskList::StopTimer() {
   m_TimerRunning = false;
 }
 
+void THookTaskList::Wake() {
+  if (m_TimerRunning || (m_List.empty() && !m_Modifiers.Pending())) return;
+  m_NextTick = m_Platform.TimeGetTime() - 1;  // due at the first tick
+  m_Platform.StartTaskTimer(*this);
+  m_TimerRunning = true;
+}
+
 void THookTaskList::OnTaskTimer() {
   const uint32_t now = m_Platform.TimeGetTime();
-  // Compared on the wrapping clock: a plain unsigned comparison would stop both for
+  // Compared on the wrapping clock: a plain unsigned comparison would stop the ticks for
   // 49 days once the clock wraps past a scheduled time near 2^32.
-  if (IsAfter(now, m_NextRefresh)) {
-    if (m_RefreshProcessList) m_RefreshProcessList();
-    m_NextRefresh = now + RefreshInterval;
-  }
   if (IsAfter(now, m_NextTick)) {
     m_Modifiers.Reconcile(m_Platform, m_Holds.All());
     OnTick(now);
     m_NextTick = now + 1;
   }
+  if (m_List.empty() && !m_Modifiers.Pending()) StopTimer();
 }

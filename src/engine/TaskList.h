@@ -19,10 +19,10 @@ class THookItem;
 
 class THookTaskList final : public TTaskTimerSink {
 public:
-  // Starts the task timer with this list as its sink. refreshProcessList is called from
-  // the timer at most once a second, for the process table of profile resolution; it may
-  // be empty.
-  THookTaskList(TPlatform& platform, std::function<void()> refreshProcessList);
+  // The task timer runs, with this list as its sink, only while there is work for it: a
+  // task in the list, or modifier keys of ours still to be checked. An idle program gets
+  // no ticks.
+  explicit THookTaskList(TPlatform& platform);
   // Stops the timer, so no tick reaches a list that is gone.
   ~THookTaskList();
   THookTaskList(const THookTaskList&) = delete;
@@ -46,11 +46,15 @@ public:
   TKeyBlock OnKeyDown(uint32_t dwProcessID, const THookItem& Item);
   // Advances every task to dwTick, following the foreground rules.
   void OnTick(uint32_t dwTick);
-  // No task advances afterwards; the list stays usable.
+  // No task advances until the next one is added; the list stays usable.
   void StopTimer();
+  // Starts the timer when there is work for it; for whoever sent input through the
+  // ledger or saw ours come back.
+  void Wake();
+  bool TimerRunning() const { return m_TimerRunning; }
 
-  // The tick message: refreshes the process table at most once a second and advances
-  // the tasks at most once per 2 ms, however many ticks are queued.
+  // The tick message: advances the tasks at most once per 2 ms, however many ticks are
+  // queued, and stops the timer once nothing is left to do.
   void OnTaskTimer() override;
 
   int32_t Count() const { return static_cast<int32_t>(m_List.size()); }
@@ -66,10 +70,8 @@ private:
   TPlatform& m_Platform;
   TModifierLedger m_Modifiers;
   TModifierHolds m_Holds;  // of the tasks in the list
-  std::function<void()> m_RefreshProcessList;
   uint32_t m_OwnProcessId;
   std::vector<std::unique_ptr<THookTask>> m_List;  // oldest first
   bool m_TimerRunning = false;
-  uint32_t m_NextTick;
-  uint32_t m_NextRefresh;
+  uint32_t m_NextTick = 0;
 };

@@ -94,7 +94,7 @@ struct TWorld {
   TCountingPlatform platform;
   THookProfileList profiles;
   TProfileResolver resolver{platform, profiles};
-  THookTaskList tasks{platform, [this] { resolver.RefreshProcessList(); }};
+  THookTaskList tasks{platform};
   THookDispatcher dispatcher{platform, resolver, tasks};
 };
 

@@ -148,7 +148,7 @@ protected:
   TFakePlatform platform;
   THookProfileList profiles;
   TProfileResolver resolver{platform, profiles};
-  THookTaskList tasks{platform, [this] { resolver.RefreshProcessList(); }};
+  THookTaskList tasks{platform};
   THookDispatcher dispatcher{platform, resolver, tasks};
 
 private:

@@ -156,7 +156,7 @@ protected:
   TFakePlatform m_Platform;
   THookProfileList m_Profiles;
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
-  THookTaskList m_Tasks{m_Platform, [this] { m_Resolver.RefreshProcessList(); }};
+  THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
   TFakeRecording m_Sink;
   std::unique_ptr<TEventRecorder> m_Recorder;  // the recording window owns it likewise

@@ -61,7 +61,7 @@ protected:
   TFakePlatform m_Platform;
   THookProfileList m_Profiles;
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
-  THookTaskList m_Tasks{m_Platform, {}};
+  THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
   TFakeShortcutInput m_Control;
   TKeyUtilRecorder m_Recorder{m_Dispatcher, m_Platform, m_Control};

@@ -304,7 +304,7 @@ TEST_F(TaskTest, CharacterDelaySpacesTheCharacters) {
 }
 
 TEST_F(TaskTest, CommandsWithoutEventsDoNothingAndAreNeverKept) {
-  THookTaskList list(platform, {});
+  THookTaskList list(platform);
   const struct {
     const char* name;
     std::function<std::unique_ptr<THookItem>()> item;
@@ -357,7 +357,7 @@ class TaskListTest : public TaskTest {
 protected:
   void SetUp() override {
     TaskTest::SetUp();
-    list = std::make_unique<THookTaskList>(platform, nullptr);
+    list = std::make_unique<THookTaskList>(platform);
   }
 
   // Ticks once per millisecond up to `until`, noting when each SendInput call happened
@@ -503,17 +503,16 @@ TEST_F(TaskListTest, SendModeTwoTaskEndsWhenItsWindowIsGone) {
   EXPECT_EQ(platform.m_PostedMessages.size(), 1u);
 }
 
-// The tick message: at most one tick per 2 ms, one process refresh per second, however
-// often it arrives, also when the millisecond clock wraps.
-TEST_F(TaskListTest, TickMessageCollapsesTicksAndRefreshesOnceASecond) {
+// The tick message: at most one tick per 2 ms, however often it arrives, also when the
+// millisecond clock wraps.
+TEST_F(TaskListTest, TickMessageCollapsesTicks) {
   for (const uint32_t origin : {Start, 0xFFFFFE00u}) {
     SCOPED_TRACE(origin);
     platform.m_Now = origin;
     platform.m_SentInputs.clear();
     inputTimes.clear();
-    std::vector<uint32_t> refreshTimes;
     list.reset();  // one timer, one sink: the old list stops it when it goes
-    list = std::make_unique<THookTaskList>(platform, [&] { refreshTimes.push_back(platform.m_Now - origin); });
+    list = std::make_unique<THookTaskList>(platform);
     const auto item = MakeItem(TCommandKind::MouseFunction, 6, TRepeat::UntilPressedAgain, TSendMode::InputQueue, 0);  // one wheel record per tick
     list->StartTask(OtherProgram, *item);
     while (platform.m_Now != origin + 2100) {
@@ -522,7 +521,6 @@ TEST_F(TaskListTest, TickMessageCollapsesTicksAndRefreshesOnceASecond) {
       platform.FireTaskTimer();  // a queued duplicate does nothing
       Note();
     }
-    EXPECT_EQ(refreshTimes, (std::vector<uint32_t>{1, 1002, 2003}));
     ASSERT_EQ(inputTimes.size(), 1050u);
     EXPECT_EQ(inputTimes.front() - origin, 1u);
     EXPECT_EQ(inputTimes.back() - origin, 2099u);
@@ -533,7 +531,7 @@ TEST_F(TaskListTest, WaitingAndPlayingTasksGoOnAcrossTheClockWrap) {
   const uint32_t origin = 0xFFFFFF01;  // the last tick before the wrap falls on 2^32 - 2
   platform.m_Now = origin;
   list.reset();
-  list = std::make_unique<THookTaskList>(platform, nullptr);
+  list = std::make_unique<THookTaskList>(platform);
   const auto repeating = MakeItem(TCommandKind::MouseFunction, 6, TRepeat::UntilPressedAgain, TSendMode::InputQueue, 500);
   const auto playback = EventItem({KeyEvent(0x41, 0x1E, 0, 0), KeyEvent(0x41, 0x1E, 2, 0x180)});
   list->StartTask(OtherProgram, *repeating);
@@ -548,14 +546,33 @@ TEST_F(TaskListTest, WaitingAndPlayingTasksGoOnAcrossTheClockWrap) {
   EXPECT_EQ(wheel, (std::vector<uint32_t>{1, 503, 1005}));
 }
 
-TEST_F(TaskListTest, TimerRunsFromCreationUntilStopped) {
+// An idle list gets no ticks: the timer runs while a task runs, and after a delivery until
+// what it sent is checked.
+TEST_F(TaskListTest, TimerRunsOnlyWhileThereIsWork) {
+  EXPECT_FALSE(platform.TaskTimerRunning()) << "a new list is idle";
+  const auto toggle = MakeItem(TCommandKind::MouseFunction, 6, TRepeat::UntilPressedAgain);
+  list->StartTask(OtherProgram, *toggle);
   EXPECT_TRUE(platform.TaskTimerRunning());
+  FireUntil(Start + 50);
+  EXPECT_TRUE(platform.TaskTimerRunning()) << "the task still runs";
+  list->RemoveTask(0);
+  FireUntil(Start + 52);
+  EXPECT_FALSE(platform.TaskTimerRunning()) << "no task and nothing sent to check";
+
+  // A one-shot's keys: ticks until the ledger has done with them (they never come back
+  // through a hook here, so until it gives up waiting).
+  const auto key = MakeItem(TCommandKind::SingleKey, (0x41u << 12) | 0x1E);
+  list->StartTask(OtherProgram, *key);
+  EXPECT_TRUE(platform.TaskTimerRunning());
+  FireUntil(Start + 3000);
+  EXPECT_FALSE(platform.TaskTimerRunning());
+
+  list->StartTask(OtherProgram, *toggle);
   list->StopTimer();
   EXPECT_FALSE(platform.TaskTimerRunning());
   list->StopTimer();  // a second stop finds nothing to do
-  EXPECT_FALSE(platform.TaskTimerRunning());
-
-  auto another = std::make_unique<THookTaskList>(platform, nullptr);
+  auto another = std::make_unique<THookTaskList>(platform);
+  another->StartTask(OtherProgram, *toggle);
   EXPECT_TRUE(platform.TaskTimerRunning());
   another.reset();
   EXPECT_FALSE(platform.TaskTimerRunning()) << "no tick may reach a list that is gone";

@@ -190,7 +190,7 @@ protected:
   TWin32Platform m_Platform;
   THookProfileList m_Profiles;
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
-  THookTaskList m_Tasks{m_Platform, {}};
+  THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
   std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
   std::filesystem::path m_Folder = std::filesystem::temp_directory_path() / "tapwell-main-window";

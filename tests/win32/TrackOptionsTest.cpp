@@ -56,7 +56,7 @@ protected:
   TWin32Platform m_Platform;
   THookProfileList m_Profiles;
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
-  THookTaskList m_Tasks{m_Platform, {}};
+  THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
   TConfigures m_Settings;
 };

@@ -1,6 +1,5 @@
 #include "engine/win32/Win32InputEngine.h"
 
-#include <mmsystem.h>
 #include <wtsapi32.h>
 
 #include "engine/Dispatcher.h"
@@ -58,15 +57,13 @@ void TWin32InputEngine::RemoveHooks() {
 }
 
 void TWin32InputEngine::InstallHooks() {
-  // Raised for the rest of the process's life, so timed playback keeps its pace.
-  timeBeginPeriod(1);
   m_OwnProcessId = GetCurrentProcessId();
   m_OwnThreadId = GetCurrentThreadId();
   AddHooks();
 
   // The procedures run only once this thread retrieves messages again, so the objects are
   // in place before the first event.
-  m_Tasks = std::make_unique<THookTaskList>(m_Platform, [this] { m_Resolver.RefreshProcessList(); });
+  m_Tasks = std::make_unique<THookTaskList>(m_Platform);
   m_Dispatcher = std::make_unique<THookDispatcher>(m_Platform, m_Resolver, *m_Tasks);
   ActiveEngine = this;
   m_Installed = true;
@@ -136,7 +133,10 @@ LRESULT CALLBACK TWin32InputEngine::NoticeWindowProc(HWND window, UINT message, 
   auto* engine = reinterpret_cast<TWin32InputEngine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (engine != nullptr) {
     if (message == WM_TIMER && wParam == CheckTimer) {
+      // The one wake-up a second of an idle engine: the hooks' health, and the running
+      // processes the profiles are bound to.
       engine->CheckHooks();
+      engine->m_Resolver.RefreshProcessList();
       return 0;
     }
     if (THookWatch::IsReinstallNotice(message, wParam)) {

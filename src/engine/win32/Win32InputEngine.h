@@ -21,8 +21,8 @@ class THookDispatcher;
 // context of their own.
 class TWin32InputEngine {
 public:
-  // Both must outlive the engine; the resolver's process table is refreshed by the task
-  // list's timer.
+  // Both must outlive the engine; the resolver's process table is refreshed once a
+  // second, with the check of the hooks.
   TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver);
   ~TWin32InputEngine();
   TWin32InputEngine(const TWin32InputEngine&) = delete;

@@ -20,29 +20,28 @@ TWin32TaskTimer::TWin32TaskTimer() {
   if (m_Window != nullptr) SetWindowLongPtrW(m_Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
   TIMECAPS caps{};
-  if (timeGetDevCaps(&caps, sizeof(caps)) == TIMERR_NOERROR && timeBeginPeriod(caps.wPeriodMin) == TIMERR_NOERROR) {
-    m_Period = caps.wPeriodMin;
-  }
+  m_Period = timeGetDevCaps(&caps, sizeof(caps)) == TIMERR_NOERROR && caps.wPeriodMin != 0 ? caps.wPeriodMin : 1;
 }
 
 TWin32TaskTimer::~TWin32TaskTimer() {
   Stop();
-  if (m_Period != 0) timeEndPeriod(m_Period);
   if (m_Window != nullptr) DestroyWindow(m_Window);
 }
 
 void TWin32TaskTimer::Start(TTaskTimerSink& sink) {
   m_Sink = &sink;
   if (m_TimerId != 0 || m_Window == nullptr) return;
-  const UINT period = m_Period != 0 ? m_Period : 1;
-  m_TimerId = timeSetEvent(period, period, TimerProc, reinterpret_cast<DWORD_PTR>(m_Window),
+  // The finer resolution costs the whole system power: held only while ticks run.
+  m_Raised = timeBeginPeriod(m_Period) == TIMERR_NOERROR;
+  m_TimerId = timeSetEvent(m_Period, m_Period, TimerProc, reinterpret_cast<DWORD_PTR>(m_Window),
                            TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
 }
 
 void TWin32TaskTimer::Stop() {
-  if (m_TimerId == 0) return;
-  timeKillEvent(m_TimerId);
+  if (m_TimerId != 0) timeKillEvent(m_TimerId);
   m_TimerId = 0;
+  if (m_Raised) timeEndPeriod(m_Period);
+  m_Raised = false;
 }
 
 void CALLBACK TWin32TaskTimer::TimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {

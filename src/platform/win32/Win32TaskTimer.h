@@ -1,7 +1,8 @@
 #pragma once
 // The task engine's clock on Windows: a periodic multimedia timer at the finest period the
 // system offers, whose callback (on the system's timer thread) only posts a message to a
-// hidden window; the window hands the tick to the sink on the main thread.
+// hidden window; the window hands the tick to the sink on the main thread. The system's
+// timer resolution is raised only while the ticks run.
 #include <windows.h>
 
 #include "platform/Platform.h"
@@ -26,7 +27,8 @@ private:
   static void CALLBACK TimerProc(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
 
   HWND m_Window = nullptr;
-  UINT m_Period = 0;       // raised with timeBeginPeriod for as long as this object lives
+  UINT m_Period = 1;       // the finest the system offers
+  bool m_Raised = false;   // timeBeginPeriod(m_Period) is held
   UINT m_TimerId = 0;      // 0 while stopped
   TTaskTimerSink* m_Sink = nullptr;
 };
