@@ -66,6 +66,7 @@ bool TProcessTable::Refresh(TPlatform& platform) {
   // them before asking leaves a failed refresh without effect.
   std::fill_n(s.m_Seen.begin(), m_Count, uint8_t{0});
   m_WalkCursor = 0;
+  m_Session = platform.CurrentSessionId();
   if (!platform.QueryProcesses(*this)) return false;
 
   int32_t kept = 0;
@@ -85,13 +86,18 @@ bool TProcessTable::Refresh(TPlatform& platform) {
   return true;
 }
 
+void TProcessTable::HashId(int32_t index) {
+  TStorage& s = *m_Storage;
+  uint32_t slot = IdSlot(s.m_ProcessIds[index]);
+  while (s.m_IdSlots[slot] != EmptySlot) slot = (slot + 1) & (IdSlots - 1);
+  s.m_IdSlots[slot] = static_cast<int16_t>(index);
+}
+
 void TProcessTable::RebuildIdHash() {
   TStorage& s = *m_Storage;
   s.m_IdSlots.fill(EmptySlot);
   for (int32_t i = 0; i < m_Count; ++i) {
-    uint32_t slot = IdSlot(s.m_ProcessIds[i]);
-    while (s.m_IdSlots[slot] != EmptySlot) slot = (slot + 1) & (IdSlots - 1);
-    s.m_IdSlots[slot] = static_cast<int16_t>(i);
+    HashId(i);
     s.m_ByNameKey[i] = static_cast<int16_t>(i);
   }
   // Counting a profile's processes then finds the names of one key in one place.
@@ -100,7 +106,7 @@ void TProcessTable::RebuildIdHash() {
 }
 
 void TProcessTable::VisitProcess(uint32_t processId, uint32_t sessionId, std::u16string_view imageName) {
-  if (processId == 0 || sessionId == 0) return;
+  if (processId == 0 || sessionId == 0 || (m_Session != 0 && sessionId != m_Session)) return;
   TStorage& s = *m_Storage;
 
   const auto mark = [&](int32_t index) {
@@ -114,7 +120,12 @@ void TProcessTable::VisitProcess(uint32_t processId, uint32_t sessionId, std::u1
     if (s.m_ProcessIds[i] == processId) return mark(i);
   }
 
-  if (m_Count >= Capacity) return;
+  Append(processId, imageName);
+}
+
+bool TProcessTable::Append(uint32_t processId, std::u16string_view imageName) {
+  if (m_Count >= Capacity) return false;
+  TStorage& s = *m_Storage;
   const int32_t index = m_Count++;
   const std::size_t length = std::min(imageName.size(), NameSize - 1);
   const std::u16string_view name = imageName.substr(0, length);
@@ -124,6 +135,24 @@ void TProcessTable::VisitProcess(uint32_t processId, uint32_t sessionId, std::u1
   s.m_Seen[index] = 1;
   std::ranges::copy(name, s.m_Names[index].begin());
   s.m_Names[index][length] = u'\0';
+  return true;
+}
+
+int32_t TProcessTable::AddProcess(TPlatform& platform, uint32_t processId) {
+  if (processId == 0 || m_Count >= Capacity) return -1;
+  std::array<char16_t, NameSize> name;
+  const std::size_t length = platform.ProcessImageName(processId, name);
+  if (length == 0 || !Append(processId, std::u16string_view(name.data(), length))) return -1;
+  const int32_t index = m_Count - 1;
+  HashId(index);
+  // Kept in order by name key, as the counts of the next snapshot expect.
+  TStorage& s = *m_Storage;
+  const auto end = s.m_ByNameKey.begin() + index;
+  const auto at = std::upper_bound(s.m_ByNameKey.begin(), end, s.m_NameKeys[index],
+                                   [&](uint32_t key, int16_t entry) { return key < s.m_NameKeys[entry]; });
+  std::move_backward(at, end, end + 1);
+  *at = static_cast<int16_t>(index);
+  return index;
 }
 
 int32_t TProcessTable::IndexOf(uint32_t processId) const {
@@ -193,11 +222,9 @@ THookItem* TProfileResolver::FindHookItem(uint32_t processId, TKeyUtil code) {
   if (m_Profiles.FCount == 0) return nullptr;
   m_Index.Refresh(m_Profiles);
   int32_t entry = m_Processes.IndexOf(processId);
-  // A process started since the last timer refresh is picked up on its first trigger.
-  for (int refreshes = 0; entry < 0 && refreshes < 2; ++refreshes) {
-    RefreshProcessList();
-    entry = m_Processes.IndexOf(processId);
-  }
+  // A process started since the last refresh is picked up on its first trigger; the
+  // profile counts follow with the next refresh.
+  if (entry < 0) entry = m_Processes.AddProcess(m_Platform, processId);
 
   if (entry >= 0) {
     const std::u16string_view imageName = m_Processes.ImageName(entry);

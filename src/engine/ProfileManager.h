@@ -36,10 +36,15 @@ public:
   TProcessTable& operator=(const TProcessTable&) = delete;
 
   // Takes a snapshot: known processes stay where they are with the name they were first
-  // stored with, new ones are appended while there is room, ended ones are removed. Process
-  // 0 and session 0 (system and services) are left out. When the query fails, the table
-  // stays as it was and the result is false.
+  // stored with, new ones are appended while there is room, ended ones are removed. Only
+  // the processes of this program's session count: not process 0, not the system's and
+  // services' session 0, not other users' sessions on a shared computer (when the system
+  // does not tell our session, every session but 0). When the query fails, the table stays
+  // as it was and the result is false.
   bool Refresh(TPlatform& platform);
+  // Appends one process that started since the last snapshot, asking the system about it
+  // alone; its entry, or -1 when it cannot be asked or there is no room. Allocates nothing.
+  int32_t AddProcess(TPlatform& platform, uint32_t processId);
 
   int32_t Count() const { return m_Count; }
   // The entry of the process, or -1. Constant time: the ids are hashed.
@@ -57,6 +62,10 @@ private:
   void VisitProcess(uint32_t processId, uint32_t sessionId, std::u16string_view imageName) override;
   // Fills the hash of process ids and the order by name key from the entries.
   void RebuildIdHash();
+  // Stores a new entry at the end; false when the table is full.
+  bool Append(uint32_t processId, std::u16string_view imageName);
+  // Puts entry index into the hash of process ids.
+  void HashId(int32_t index);
 
   // Column-wise, so the scans by name key walk small dense arrays instead of striding over
   // the 512-byte names.
@@ -66,6 +75,7 @@ private:
   // Snapshots list processes in a stable order, so the walk looks for each one right after
   // the previous one found, which makes a refresh linear instead of quadratic.
   int32_t m_WalkCursor = 0;
+  uint32_t m_Session = 0;  // of this program, during a snapshot
 };
 
 // What resolution derives from the profile list, for lookups in constant time: each
@@ -129,8 +139,8 @@ public:
   // The item the code names for the process: the first profile bound to the process's
   // image that has an item for the code answers, else the default profile; nullptr when
   // none has one. A disabled item is an answer too (it ends the search; the caller then
-  // lets the event pass). An unknown process refreshes the table, at most twice per call;
-  // a process still unknown gets the default profile.
+  // lets the event pass). An unknown process is asked about alone, never by a snapshot of
+  // every process; one that cannot be asked gets the default profile.
   THookItem* FindHookItem(uint32_t processId, TKeyUtil code);
 
   // Whether the code is a trigger in any profile: when not, no process has an item for it.

@@ -2,7 +2,9 @@
 // The system services the portable core asks for. The core never includes <windows.h>:
 // the Win32 layer implements this interface by converting and calling, and the host
 // tests use a fake, so the real logic runs in both.
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,6 +65,14 @@ public:
   // NtQuerySystemInformation(SystemProcessInformation): every record of the answer, in
   // order. False, with nothing visited, when the query fails.
   virtual bool QueryProcesses(TProcessVisitor& visitor) = 0;
+  // ProcessIdToSessionId(GetCurrentProcessId()): the session this program runs in; 0 when
+  // the system does not say.
+  virtual uint32_t CurrentSessionId() = 0;
+  // The image file name of one process of this program's session, without its folder,
+  // written to name (cut to its size): QueryFullProcessImageNameW with limited query
+  // rights. The length written; 0 when the process cannot be asked or belongs to another
+  // session. Asks about that process alone.
+  virtual std::size_t ProcessImageName(uint32_t processId, std::span<char16_t> name) = 0;
 
   // Delivering input.
   // timeGetTime(): milliseconds, wrapping at 2^32.

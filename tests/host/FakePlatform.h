@@ -74,6 +74,19 @@ public:
   uint32_t CurrentProcessId() override { return m_OwnProcessId; }
   uint32_t ForegroundProcessId() override { return m_ForegroundProcessId; }
   TWindowHandle ForegroundFocusWindow() override { return m_FocusWindow; }
+  uint32_t CurrentSessionId() override { return m_SessionId; }
+  std::size_t ProcessImageName(uint32_t processId, std::span<char16_t> name) override {
+    ++m_ImageNameQueries;
+    if (m_ProcessQueryFails) return 0;
+    for (const TFakeProcess& process : m_Processes) {
+      if (process.processId != processId || process.sessionId == 0) continue;
+      if (m_SessionId != 0 && process.sessionId != m_SessionId) continue;
+      const std::size_t count = std::min(process.imageName.size(), name.size());
+      std::copy_n(process.imageName.begin(), count, name.begin());
+      return count;
+    }
+    return 0;
+  }
   bool QueryProcesses(TProcessVisitor& visitor) override {
     ++m_ProcessQueries;
     if (m_ProcessQueryFails) return false;
@@ -137,6 +150,8 @@ public:
   std::vector<TFakeProcess> m_Processes;
   bool m_ProcessQueryFails = false;
   int m_ProcessQueries = 0;
+  int m_ImageNameQueries = 0;
+  uint32_t m_SessionId = 1;
   std::vector<std::vector<TInputRecord>> m_SentInputs;
   std::vector<TPostedMessage> m_PostedMessages;
   std::vector<TOpenedShortcut> m_OpenedShortcuts;

@@ -70,6 +70,7 @@ std::vector<std::pair<uint32_t, std::u16string>> Entries(const TProcessTable& ta
 
 TEST(ProcessTableTest, KeepsFirstSeenOrderAndNamesAndDropsEndedAndSystemProcesses) {
   TFakePlatform platform;
+  platform.m_SessionId = 0;  // not told: every session but the system's
   TProcessTable table;
   platform.m_Processes = {{0, 1, u"Idle"}, {4, 0, u"System"}, {30, 1, u"b.exe"}, {10, 1, u"a.exe"},
                           {500, 0, u"service.exe"}, {20, 2, u"c.exe"}};
@@ -84,6 +85,26 @@ TEST(ProcessTableTest, KeepsFirstSeenOrderAndNamesAndDropsEndedAndSystemProcesse
                                 {30, u"b.exe"}, {20, u"c.exe"}, {40, std::u16string(255, u'x')}}));
   EXPECT_EQ(table.IndexOf(20), 1);
   EXPECT_EQ(table.IndexOf(10), -1);
+}
+
+// On a shared computer other users' programs are not ours to count or resolve; one that
+// started since the last snapshot is asked about alone and kept in name order for the counts.
+TEST(ProcessTableTest, HoldsThisSessionsProcessesAndTakesANewOneAlone) {
+  TFakePlatform platform;
+  platform.m_SessionId = 2;
+  TProcessTable table;
+  platform.m_Processes = {{10, 1, u"other user.exe"}, {20, 2, u"b.exe"}, {30, 0, u"service.exe"}, {40, 2, u"a.exe"}};
+  ASSERT_TRUE(table.Refresh(platform));
+  EXPECT_EQ(Entries(table), (std::vector<std::pair<uint32_t, std::u16string>>{{20, u"b.exe"}, {40, u"a.exe"}}));
+
+  platform.m_Processes.push_back({50, 2, u"A.EXE"});
+  const int queries = platform.m_ProcessQueries;
+  EXPECT_EQ(table.AddProcess(platform, 50), 2);
+  EXPECT_EQ(table.AddProcess(platform, 60), -1) << "no such process";
+  EXPECT_EQ(platform.m_ProcessQueries, queries);
+  EXPECT_EQ(table.IndexOf(50), 2);
+  EXPECT_EQ(table.CountNamed(u"a.exe"), 2);
+  EXPECT_EQ(table.CountNamed(u"b.exe"), 1);
 }
 
 TEST(ProcessTableTest, HoldsAtMost2048AndTakesNewOnesOnceRoomIsMade) {
@@ -220,7 +241,8 @@ TEST(ProfileResolverTest, FirstBoundProfileWithTheItemAnswersElseTheDefault) {
   EXPECT_FALSE(r.m_Resolver.FindHookItem(10, TKeyUtil(CtrlF1))->m_Enabled);
 }
 
-TEST(ProfileResolverTest, RefreshesOnlyForUnknownProcessesAtMostTwice) {
+// A trigger never costs a snapshot of every process: an unknown one is asked about alone.
+TEST(ProfileResolverTest, AnUnknownProcessIsAskedAboutAlone) {
   TResolution r;
   r.AddProfile("Editor", {u"notepad.exe"}, {{"Editor.F1", F1}});
   r.AddProfile("Default", {}, {{"Default.F1", F1}});
@@ -233,12 +255,13 @@ TEST(ProfileResolverTest, RefreshesOnlyForUnknownProcessesAtMostTwice) {
 
   r.Run(20, u"notepad.exe");  // started since the last refresh
   EXPECT_EQ(r.Resolve(20, F1), "Editor.F1");
-  EXPECT_EQ(r.m_Platform.m_ProcessQueries, queries + 1);
-  EXPECT_EQ(r.m_Profiles.Get(0).m_cInitialize, 1) << "the refresh updates the counts too";
+  EXPECT_EQ(r.Resolve(20, F1), "Editor.F1");
+  EXPECT_EQ(r.m_Platform.m_ImageNameQueries, 1) << "once, then known";
+  EXPECT_EQ(r.Resolve(30, F1), "Default.F1") << "a process that cannot be asked";
+  EXPECT_EQ(r.m_Platform.m_ProcessQueries, queries);
 
-  queries = r.m_Platform.m_ProcessQueries;
-  EXPECT_EQ(r.Resolve(30, F1), "Default.F1");
-  EXPECT_EQ(r.m_Platform.m_ProcessQueries, queries + 2);
+  r.m_Resolver.RefreshProcessList();
+  EXPECT_EQ(r.m_Profiles.Get(0).m_cInitialize, 1) << "the next refresh counts it";
 }
 
 }  // namespace

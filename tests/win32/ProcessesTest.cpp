@@ -76,11 +76,13 @@ TEST(Processes, SnapshotSeesAStartedProgramUntilItEnds) {
 
   TChildProcess notepad(L"notepad.exe");
   ASSERT_TRUE(notepad.Started()) << GetLastError();
-  // The first trigger from the new process refreshes the table by itself.
+  // The first trigger from the new process asks about that process alone; the counts
+  // follow with the next refresh.
   EXPECT_EQ(resolver.FindHookItem(notepad.Id(), ctrlF1), &editor.m_Items.Get(0));
   const int32_t child = table.IndexOf(notepad.Id());
   ASSERT_GE(child, 0);
   EXPECT_TRUE(SameFileName(table.ImageName(child), u"notepad.exe"));
+  resolver.RefreshProcessList();
   EXPECT_EQ(editor.m_cInitialize, before + 1);
   EXPECT_EQ(redraws, 1);
 

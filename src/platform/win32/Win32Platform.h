@@ -31,6 +31,8 @@ public:
   uint32_t ForegroundProcessId() override;
   TWindowHandle ForegroundFocusWindow() override;
   bool QueryProcesses(TProcessVisitor& visitor) override;
+  uint32_t CurrentSessionId() override;
+  std::size_t ProcessImageName(uint32_t processId, std::span<char16_t> name) override;
 
   uint32_t TimeGetTime() override;
   uint32_t SendInputRecords(const TInputRecord* records, uint32_t count) override;

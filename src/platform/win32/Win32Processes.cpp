@@ -4,6 +4,10 @@
 
 #include "platform/win32/Win32Platform.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace {
 
 constexpr SYSTEM_INFORMATION_CLASS ProcessInformationClass = static_cast<SYSTEM_INFORMATION_CLASS>(5);
@@ -61,4 +65,31 @@ bool TWin32Platform::QueryProcesses(TProcessVisitor& visitor) {
     record += process->NextEntryOffset;
   }
   return true;
+}
+
+uint32_t TWin32Platform::CurrentSessionId() {
+  DWORD session = 0;
+  return ProcessIdToSessionId(GetCurrentProcessId(), &session) ? session : 0;
+}
+
+std::size_t TWin32Platform::ProcessImageName(uint32_t processId, std::span<char16_t> name) {
+  DWORD session = 0;
+  if (!ProcessIdToSessionId(processId, &session) || session == 0) return 0;
+  if (const uint32_t own = CurrentSessionId(); own != 0 && session != own) return 0;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (process == nullptr) return 0;
+  wchar_t path[MAX_PATH * 2];
+  DWORD length = static_cast<DWORD>(std::size(path));
+  // A process that has ended, whose handle some program still holds, is not running.
+  DWORD exitCode = 0;
+  const bool running = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+  const bool known = running && QueryFullProcessImageNameW(process, 0, path, &length) != FALSE;
+  CloseHandle(process);
+  if (!known) return 0;
+  const std::wstring_view full(path, length);
+  const std::size_t slash = full.find_last_of(L"\\/");
+  const std::wstring_view file = slash == std::wstring_view::npos ? full : full.substr(slash + 1);
+  const std::size_t count = std::min(file.size(), name.size());
+  for (std::size_t i = 0; i < count; ++i) name[i] = static_cast<char16_t>(file[i]);
+  return count;
 }
