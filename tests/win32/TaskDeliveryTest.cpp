@@ -53,6 +53,11 @@ TEST(TaskTimer, TicksReachTheMainThreadUntilStopped) {
   EXPECT_GE(ticks, 50);
   Pump(50);
   EXPECT_EQ(counter.m_Ticks, ticks) << "ticks still queued after the stop are dropped";
+  // Started again, as for every task after an idle time.
+  platform.StartTaskTimer(counter);
+  Pump(200);
+  platform.StopTaskTimer();
+  EXPECT_GE(counter.m_Ticks, ticks + 50);
 }
 
 // A top-level window of this test with an edit control that has the keyboard focus.

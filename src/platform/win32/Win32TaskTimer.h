@@ -1,9 +1,12 @@
 #pragma once
-// The task engine's clock on Windows: a periodic multimedia timer at the finest period the
-// system offers, whose callback (on the system's timer thread) only posts a message to a
-// hidden window; the window hands the tick to the sink on the main thread. The system's
-// timer resolution is raised only while the ticks run.
+// The task engine's clock on Windows: a tick every millisecond while running, handed to
+// the sink on the main thread through a hidden window. Where Windows offers a
+// high-resolution waitable timer, a thread of its own waits on it and posts each tick;
+// elsewhere a periodic multimedia timer does, with the system's timer resolution raised
+// only while the ticks run. Stopped, neither wakes anyone.
 #include <windows.h>
+
+#include <thread>
 
 #include "platform/Platform.h"
 
@@ -20,15 +23,24 @@ public:
   void Stop();
 
   HWND Window() const { return m_Window; }
-  UINT Period() const { return m_Period; }
+  // Whether the ticks come from a high-resolution waitable timer.
+  bool HighResolution() const { return m_Waitable != nullptr; }
 
 private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static void CALLBACK TimerProc(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
+  // The waiting thread: a tick for every expiry of the timer, until m_Quit is set.
+  void WaitForTicks() const;
 
   HWND m_Window = nullptr;
+  bool m_Running = false;
+  TTaskTimerSink* m_Sink = nullptr;
+  // The high-resolution way: the timer, the event that ends its thread, the thread.
+  HANDLE m_Waitable = nullptr;
+  HANDLE m_Quit = nullptr;
+  std::thread m_Waiter;
+  // The multimedia way.
   UINT m_Period = 1;       // the finest the system offers
   bool m_Raised = false;   // timeBeginPeriod(m_Period) is held
-  UINT m_TimerId = 0;      // 0 while stopped
-  TTaskTimerSink* m_Sink = nullptr;
+  UINT m_TimerId = 0;
 };
