@@ -97,7 +97,9 @@ void TfrmMain::FormCreate() {
   btnDisableAll.SetHint(Text(u"Disable all hint"));
   btnEnableAll.SetUnderlined(true);
   btnDisableAll.SetUnderlined(true);
-  lblSaveTrouble.SetText(u"\u26A0 " + Text(u"SAVE_TROUBLE"));
+  // Plain text: a warning sign is missing from the dialog fonts of some systems (Wine's),
+  // where it shows as an empty box.
+  lblSaveTrouble.SetText(Text(u"SAVE_TROUBLE"));
   lblSaveTrouble.SetVisible(false);
 
   const TImageResources& images = Images();

@@ -40,8 +40,9 @@ wine reg add "$shell_folders" /v Personal /t REG_EXPAND_SZ /d "" /f >/dev/null 2
 mkdir "$work/started-here"
 (cd "$work/started-here" && exec wine "$dist/Tapwell.exe") & pid=$!
 ui_wait_window "$main" 60 >/dev/null || fail "no main window without a Documents folder"
-ui_wait_for true is-visible "$main" "text=$(printf '\u26A0') Your changes cannot be saved" ||
+ui_wait_for true is-visible "$main" "text=Your changes cannot be saved" ||
   fail "the main window does not say that nothing can be saved"
+ui_screenshot "$main" no-data-folder >/dev/null
 [ "$(ui_count "$main" "class=SysListView32;index=0")" = 1 ] || fail "the profile list is not the default profile alone"
 
 # The more menu's styles: "Windows" first.
