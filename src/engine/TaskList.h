@@ -51,7 +51,6 @@ public:
   // Starts the timer when there is work for it; for whoever sent input through the
   // ledger or saw ours come back.
   void Wake();
-  bool TimerRunning() const { return m_TimerRunning; }
 
   // The tick message: advances the tasks at most once per 2 ms, however many ticks are
   // queued, and stops the timer once nothing is left to do.

@@ -46,10 +46,11 @@ bool DecodeUnits(std::basic_string_view<TChar> Data, int32_t Count, TCommandInpu
   return true;
 }
 
-// Where the event list's text is, for an error message: its Data element or else Inputs.
-std::ptrdiff_t DataOffset(const TXMLInputsType& View) {
-  const pugi::xml_node dataNode = View.Node().child("Data");
-  return dataNode ? dataNode.offset_debug() : View.Node().offset_debug();
+// Where a child element is, for an error message: the child, or View itself when the
+// child is missing.
+std::ptrdiff_t OffsetOf(const TXMLNode& View, const char* Element) {
+  const pugi::xml_node child = View.Node().child(Element);
+  return child ? child.offset_debug() : View.Node().offset_debug();
 }
 
 // A Data text that does not hold exactly Count records fails the whole document rather
@@ -59,10 +60,9 @@ std::ptrdiff_t DataOffset(const TXMLInputsType& View) {
 void ReadInputs(const TXMLInputsType& View, TCommandInput& Input) {
   const int32_t count = View.Count();
   if (count > MaxRecordedEvents) {
-    const pugi::xml_node countNode = View.Node().child("Count");
     throw EXMLDocumentError("Count: " + std::to_string(count) + " events, more than the " +
                                 std::to_string(MaxRecordedEvents) + " a recording holds",
-                            countNode ? countNode.offset_debug() : View.Node().offset_debug());
+                            OffsetOf(View, "Count"));
   }
   const std::string_view text = View.DataText();
   // ASCII text is its own UTF-16, each byte the unit it would become, so it is decoded as
@@ -73,7 +73,7 @@ void ReadInputs(const TXMLInputsType& View, TCommandInput& Input) {
   if (DecodeInputData(units, count, Input)) return;
   throw EXMLDocumentError("Data: " + std::to_string(units.size()) + " characters do not hold the " +
                               std::to_string(count) + " event records Count gives (22 characters each)",
-                          DataOffset(View));
+                          OffsetOf(View, "Data"));
 }
 
 // What in an event a task could not send: a type, mouse event code or keyboard flag of a
@@ -97,7 +97,7 @@ void CheckEvents(const TCommandInput& Input, const TXMLInputsType& View) {
     const std::string unknown = UnknownPartOf(Input.FList[i]);
     if (unknown.empty()) continue;
     throw EXMLUnknownValue("Data: event " + std::to_string(i + 1) + " has " + unknown + ", not a value Tapwell knows",
-                           DataOffset(View));
+                           OffsetOf(View, "Data"));
   }
 }
 
@@ -106,9 +106,8 @@ template <typename TKind>
 TKind Known(std::optional<TKind> (*FromFile)(int32_t), int32_t Number, const TXMLCommandType& View,
             const char* Element) {
   if (const std::optional<TKind> value = FromFile(Number)) return *value;
-  const pugi::xml_node node = View.Node().child(Element);
   throw EXMLUnknownValue(std::string(Element) + ": " + std::to_string(Number) + " is not a value Tapwell knows",
-                          node ? node.offset_debug() : View.Node().offset_debug());
+                         OffsetOf(View, Element));
 }
 
 std::unique_ptr<THookItem> ReadItem(const TXMLCommandType& View) {

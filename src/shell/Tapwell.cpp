@@ -338,7 +338,6 @@ void TApplication::CreateMainWindow() {
           }});
   if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);
   m_MainWindow->OnEndSession = [this] { EndSession(); };
-
   m_MainWindow->HotkeysChanged(m_Engine.HotkeysActive());
   m_Engine.OnHotkeysChanged = [this](bool active) { m_MainWindow->HotkeysChanged(active); };
   m_Resolver.m_OnCountChanged = [this](THookProfile& profile) { m_MainWindow->ProfileCountChanged(profile); };
