@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "engine/ProfileManager.h"
 #include "engine/TaskList.h"
 #include "environment/win32/SystemEnvironment.h"
@@ -136,7 +137,7 @@ private:
   TMainServices Services(THookProfileList& Profiles, TProfileStore& Store) {
     return {.Profiles = Profiles,
             .Store = Store,
-            .Dispatcher = FDispatcher,
+            .Input = FInput,
             .Platform = FPlatform,
             .Settings = FSettings,
             .UninstallHooks = [] {},
@@ -155,6 +156,7 @@ private:
   TProfileResolver FResolver{FPlatform, FNoProfiles};
   THookTaskList FTasks{FPlatform};
   THookDispatcher FDispatcher{FPlatform, FResolver, FTasks};
+  TSameThreadInputSite FInput{FDispatcher};
   TConfigures FSettings;
 };
 

@@ -129,6 +129,7 @@ int main() {
   THookTaskList tasks(platform);
   THookDispatcher dispatcher(platform, resolver, tasks);
   Dispatcher = &dispatcher;
+  TSameThreadInputSite input(dispatcher);
   const TConfigures settings{.Mutikey = MutikeyRecordDelays};
 
   HHOOK hook = InputApi().SetWindowsHookExW(WH_KEYBOARD_LL, HookProc, GetModuleHandleW(nullptr), 0);
@@ -144,7 +145,7 @@ int main() {
     page.Events.SetRecording(true);
     RECT button{};
     GetWindowRect(page.Record.Handle(), &button);
-    TfrmActionRecorder recorder(page.Handle(), button, dispatcher, settings, [](std::u16string_view, uint32_t) { return IDOK; });
+    TfrmActionRecorder recorder(page.Handle(), button, input, settings, [](std::u16string_view, uint32_t) { return IDOK; });
     // The list's rows follow once per turn of the message loop, outside the hook.
     std::vector<double> listUpdates;
     recorder.OnRecorded = [&page, &listUpdates](int32_t Count) {

@@ -5,6 +5,7 @@
 
 #include "forms/Dpi.h"
 #include "forms/Fonts.h"
+#include "forms/UiThread.h"
 
 namespace {
 
@@ -49,11 +50,55 @@ TShortcutInput::TShortcutInput(TForm& Form, const TShortcutInputArgs& Args)
   ImmAssociateContextEx(Handle(), nullptr, 0);
 }
 
-void TShortcutInput::CaptureHotkeys(THookDispatcher& Dispatcher, TPlatform& Platform) {
-  FCapture.emplace(TCapture{Dispatcher, Platform});
+// What the recorder fills on the input thread: it answers with the code last stored, so
+// that the recorder's next event builds on it at once, and hands every store and text to
+// the control on its own thread, in order.
+class TShortcutInput::TRelay final : public THotkeyTarget {
+public:
+  explicit TRelay(TShortcutInput& Control)
+      : FControl(Control), FAlive(Control.FAlive), FWindow(Control.TargetWindow()), FCode(Control.FHotKey.m_Value) {}
+
+  TKeyUtil HotKey() const override { return TKeyUtil(FCode.load()); }
+  void StoreHotKey(TKeyUtil Code) override {
+    FCode = Code.m_Value;
+    ToControl([Code](TShortcutInput& control) { control.Stored(Code); });
+  }
+  void SetDescText(const std::u16string& Text) override {
+    ToControl([Text](TShortcutInput& control) { control.SetDescText(Text); });
+  }
+  TWindowHandle TargetWindow() const override { return FWindow; }
+
+  // The control's own store, for the recorder to go on from.
+  void Remember(TKeyUtil Code) { FCode = Code.m_Value; }
+
+  std::unique_ptr<TKeyUtilRecorder> Recorder;  // created, used and destroyed on the input thread
+
+private:
+  template <typename TWork>
+  void ToControl(TWork Work) {
+    RunOnUiThread([alive = FAlive, control = &FControl, Work] {
+      if (!alive.expired()) Work(*control);
+    });
+  }
+
+  TShortcutInput& FControl;  // touched on the UI thread only
+  std::weak_ptr<int> FAlive;
+  TWindowHandle FWindow;
+  std::atomic<uint32_t> FCode;
+};
+
+TShortcutInput::~TShortcutInput() { StopCapture(); }
+
+void TShortcutInput::CaptureHotkeys(TInputSite& Input, TPlatform& Platform) {
+  FCapture.emplace(TCapture{Input, Platform});
 }
 
 void TShortcutInput::StoreHotKey(TKeyUtil Value) {
+  if (FRelay) FRelay->Remember(Value);
+  Stored(Value);
+}
+
+void TShortcutInput::Stored(TKeyUtil Value) {
   FHotKey = Value;
   if (OnHotkey) OnHotkey(*this, Value);
 }
@@ -76,15 +121,27 @@ void TShortcutInput::Command(WORD Code) {
 
 void TShortcutInput::Enter() {
   FEntered = true;
-  if (FCapture) FRecorder = std::make_unique<TKeyUtilRecorder>(FCapture->Dispatcher, FCapture->Platform, *this);
+  if (FCapture && !FRelay) {
+    FRelay = std::make_unique<TRelay>(*this);
+    FCapture->Input.Run([this](THookDispatcher& Dispatcher) {
+      FRelay->Recorder = std::make_unique<TKeyUtilRecorder>(Dispatcher, FCapture->Platform, *FRelay);
+    });
+  }
   if (OnEnter) OnEnter();
 }
 
 void TShortcutInput::Exit() {
   FEntered = false;
-  // Should another input have attached its recorder meanwhile, this one detaches nothing.
-  FRecorder.reset();
+  StopCapture();
   if (OnExit) OnExit();
+}
+
+void TShortcutInput::StopCapture() {
+  if (!FRelay) return;
+  // Should another input have attached its recorder meanwhile, this one detaches nothing.
+  // Once this returns, the input thread holds nothing of the relay any more.
+  FCapture->Input.Run([this](THookDispatcher&) { FRelay->Recorder.reset(); });
+  FRelay.reset();
 }
 
 bool TShortcutInput::FocusLeavesControl() const {

@@ -1,16 +1,18 @@
 #pragma once
 // The edit box in which the user enters a hotkey. It does not read keys itself: while it
-// has the focus, the hotkey recorder (fed by the low-level keyboard hook) stores each new
-// code in it and shows the code's text. The control runs that capture itself and only
+// has the focus, the hotkey recorder (fed by the low-level keyboard hook on the input
+// thread) hands each new code to it, which stores it and shows the code's text. The control runs that capture itself and only
 // stores, notifies and displays: read-only, no input method, and focusing it selects
 // nothing, so the caret stays after the text the recorder wrote.
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/InputSite.h"
 #include "model/HotkeyCode.h"
 #include "recording/HotkeyRecorder.h"
 #include "forms/Controls.h"
@@ -21,22 +23,25 @@ struct TShortcutInputArgs {
   TControl* Parent = nullptr;
 };
 
-class TShortcutInput final : public TControl, public THotkeyTarget {
+class TShortcutInput final : public TControl {
 public:
   TShortcutInput(TForm& Form, const TShortcutInputArgs& Args);
+  // Detaches a running capture first.
+  ~TShortcutInput() override;
 
-  // From now on the hotkey recorder fills the control from its entry to its exit.
-  // Dispatcher and Platform must outlive the control.
-  void CaptureHotkeys(THookDispatcher& Dispatcher, TPlatform& Platform);
+  // From now on the hotkey recorder fills the control from its entry to its exit. Input
+  // and Platform must outlive the control.
+  void CaptureHotkeys(TInputSite& Input, TPlatform& Platform);
 
-  TKeyUtil HotKey() const override { return FHotKey; }
+  TKeyUtil HotKey() const { return FHotKey; }
   // Sets the code, then calls OnHotkey, also for a code equal to the one held. The text
-  // stays as it was: a handler reading it sees the previous one.
-  void StoreHotKey(TKeyUtil Value) override;
+  // stays as it was: a handler reading it sees the previous one. A running capture goes on
+  // from this code.
+  void StoreHotKey(TKeyUtil Value);
   // Shows the text with the caret after its last character.
-  void SetDescText(const std::u16string& Desc) override;
+  void SetDescText(const std::u16string& Desc);
   // The form: the recorder brings it back to the front.
-  TWindowHandle TargetWindow() const override;
+  TWindowHandle TargetWindow() const;
 
   std::function<void(TShortcutInput& Sender, TKeyUtil HotKey)> OnHotkey;
   // As for the active control of a form: entered when the control gets the focus, left
@@ -52,13 +57,18 @@ public:
 
 private:
   struct TCapture {
-    THookDispatcher& Dispatcher;
+    TInputSite& Input;
     TPlatform& Platform;
   };
+  class TRelay;
 
   void Command(WORD Code) override;
   void Enter();
   void Exit();
+  // Detaches the recorder on the input thread and forgets it; repeatable.
+  void StopCapture();
+  // A code the recorder stored: kept and told, without going back to the recorder.
+  void Stored(TKeyUtil Value);
   // Whether losing the focus to FFocusGoesTo leaves the control.
   bool FocusLeavesControl() const;
 
@@ -67,8 +77,10 @@ private:
   // Between OnEnter and OnExit.
   bool FEntered = false;
   HWND FFocusGoesTo = nullptr;
-  // Between entry and exit, when capturing; going away with the control, it detaches from
-  // the dispatcher, so no recorder keeps a reference to the control. OnExit does not run
-  // then: its owner is going away too.
-  std::unique_ptr<TKeyUtilRecorder> FRecorder;
+  // Between entry and exit, when capturing: the recorder on the input thread and what it
+  // fills there. Going away with the control, it detaches from the dispatcher first. OnExit
+  // does not run then: its owner is going away too.
+  std::unique_ptr<TRelay> FRelay;
+  // Work posted to the control from the input thread checks that it is still there.
+  std::shared_ptr<int> FAlive = std::make_shared<int>();
 };

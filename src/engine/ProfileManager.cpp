@@ -195,14 +195,57 @@ THookItem* FindProfileItem(THookProfile& profile, TKeyUtil code) {
   return nullptr;
 }
 
+// ---- TDispatchSnapshot ----
+
+namespace {
+
+std::unique_ptr<THookProfile> CopyForDispatch(const THookProfile& original) {
+  auto copy = std::make_unique<THookProfile>();
+  copy->m_ID = original.m_ID;
+  copy->m_Name = original.m_Name;
+  copy->m_Applications = original.m_Applications;
+  copy->m_FileNames = original.m_FileNames;
+  copy->m_cInitialize = original.m_cInitialize;
+  for (const auto& item : original.m_Items.FList) copy->m_Items.Add(item->Clone());
+  return copy;
+}
+
+}  // namespace
+
+TDispatchSnapshot::TDispatchSnapshot(const THookProfileList& model) {
+  for (const auto& profile : model.FList) Profiles.Append(CopyForDispatch(*profile));
+  Index.Build(Profiles);
+}
+
+// ---- TProfileResolver ----
+
 TProfileResolver::TProfileResolver(TPlatform& platform, THookProfileList& profiles)
-    : m_Platform(platform), m_Profiles(profiles) {}
+    : m_Platform(platform), m_Profiles(&profiles), m_FollowsModel(true) {}
+
+TProfileResolver::TProfileResolver(TPlatform& platform)
+    : m_Platform(platform), m_Profiles(&m_NoProfiles), m_FollowsModel(false) {}
+
+const TTriggerIndex& TProfileResolver::Index() {
+  if (m_Snapshot) return m_Snapshot->Index;
+  if (m_FollowsModel) m_OwnIndex.Refresh(*m_Profiles);
+  return m_OwnIndex;
+}
+
+std::unique_ptr<TDispatchSnapshot> TProfileResolver::UseSnapshot(std::unique_ptr<TDispatchSnapshot> Snapshot) {
+  m_Profiles = Snapshot ? &Snapshot->Profiles : &m_NoProfiles;
+  std::swap(m_Snapshot, Snapshot);
+  CountProfiles();
+  return Snapshot;
+}
 
 void TProfileResolver::RefreshProcessList() {
-  if (!m_Processes.Refresh(m_Platform)) return;
+  if (m_Processes.Refresh(m_Platform)) CountProfiles();
+}
+
+void TProfileResolver::CountProfiles() {
   // The default profile applies everywhere else; it has nothing to count.
-  for (int32_t p = 0; p + 1 < m_Profiles.FCount; ++p) {
-    THookProfile& profile = m_Profiles.Get(p);
+  for (int32_t p = 0; p + 1 < m_Profiles->FCount; ++p) {
+    THookProfile& profile = m_Profiles->Get(p);
     const std::size_t names = BoundNameCount(profile);
     int32_t count = 0;
     for (std::size_t i = 0; i < names; ++i) count += m_Processes.CountNamed(profile.m_FileNames[i]);
@@ -213,14 +256,11 @@ void TProfileResolver::RefreshProcessList() {
   }
 }
 
-bool TProfileResolver::IsTrigger(TKeyUtil code) {
-  m_Index.Refresh(m_Profiles);
-  return m_Index.IsTrigger(code);
-}
+bool TProfileResolver::IsTrigger(TKeyUtil code) { return Index().IsTrigger(code); }
 
 THookItem* TProfileResolver::FindHookItem(uint32_t processId, TKeyUtil code) {
-  if (m_Profiles.FCount == 0) return nullptr;
-  m_Index.Refresh(m_Profiles);
+  if (m_Profiles->FCount == 0) return nullptr;
+  const TTriggerIndex& index = Index();
   int32_t entry = m_Processes.IndexOf(processId);
   // A process started since the last refresh is picked up on its first trigger; the
   // profile counts follow with the next refresh.
@@ -228,14 +268,14 @@ THookItem* TProfileResolver::FindHookItem(uint32_t processId, TKeyUtil code) {
 
   if (entry >= 0) {
     const std::u16string_view imageName = m_Processes.ImageName(entry);
-    for (const int32_t p : m_Index.ProfilesNamed(m_Processes.NameKey(entry))) {
+    for (const int32_t p : index.ProfilesNamed(m_Processes.NameKey(entry))) {
       // The key may be shared by another name: the name decides.
-      if (!IsBoundTo(m_Profiles.Get(p), imageName)) continue;
+      if (!IsBoundTo(m_Profiles->Get(p), imageName)) continue;
       // A bound profile without the item lets later profiles of the same program answer.
-      if (THookItem* item = m_Index.Find(p, code)) return item;
+      if (THookItem* item = index.Find(p, code)) return item;
     }
   }
-  return m_Index.Find(m_Profiles.FCount - 1, code);
+  return index.Find(m_Profiles->FCount - 1, code);
 }
 
 // ---- TTriggerIndex ----
@@ -243,6 +283,10 @@ THookItem* TProfileResolver::FindHookItem(uint32_t processId, TKeyUtil code) {
 void TTriggerIndex::Refresh(const THookProfileList& profiles) {
   if (m_Generation == ModelGeneration()) return;
   m_Generation = ModelGeneration();
+  Build(profiles);
+}
+
+void TTriggerIndex::Build(const THookProfileList& profiles) {
   std::size_t items = 0;
   for (const auto& profile : profiles.FList) items += profile->m_Items.FList.size();
   // Each item under its profile and once more under any profile.

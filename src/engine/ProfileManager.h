@@ -3,8 +3,9 @@
 //
 // A table of the running processes with their image names is kept between snapshots; the
 // engine's timer refreshes it about once a second and a trigger from a process it does not
-// know yet refreshes it on the spot. Everything here runs on the main thread, the hook
-// procedures included, so lookups must neither allocate nor wait.
+// know yet asks about that process alone. Everything here runs on the thread of the hooks,
+// so lookups must neither allocate nor wait; the windows hand that thread copies of the
+// profiles (TDispatchSnapshot) instead of sharing theirs.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,8 +85,11 @@ private:
 // change can never be missed; the rebuild allocates, the lookups do not.
 class TTriggerIndex {
 public:
-  // Up to date with the list: rebuilt when the model changed since the last call.
+  // Up to date with the list: rebuilt when the model changed since the last call. For a
+  // list on the model's own thread only.
   void Refresh(const THookProfileList& profiles);
+  // Rebuilt from the list now.
+  void Build(const THookProfileList& profiles);
 
   // The first item of the profile, in list order, whose trigger equals the code.
   THookItem* Find(int32_t profile, TKeyUtil code) const { return Lookup(Key(profile, code)); }
@@ -121,16 +125,38 @@ private:
 // trigger mask, enabled or not; nullptr when there is none.
 THookItem* FindProfileItem(THookProfile& profile, TKeyUtil code);
 
+// What the dispatcher reads of the model, copied for the thread of the hooks: every profile
+// with its programs and items (not its picture, which belongs to the windows) and the
+// trigger index over them. Made where the model lives, then handed over whole; from then on
+// only the hooks' thread touches it, so nothing is shared and nothing is locked.
+struct TDispatchSnapshot {
+  explicit TDispatchSnapshot(const THookProfileList& model);
+  TDispatchSnapshot(const TDispatchSnapshot&) = delete;
+  TDispatchSnapshot& operator=(const TDispatchSnapshot&) = delete;
+
+  THookProfileList Profiles;  // the copies keep the originals' identifiers (m_ID)
+  TTriggerIndex Index;
+};
+
 // Resolves triggers against the profile list for the process in front, and keeps each
 // profile's count of running processes it is bound to. Holds references only: the platform
-// and the profile list must outlive it.
+// and a profile list it is given must outlive it.
 class TProfileResolver {
 public:
+  // Resolves against this list, on its own thread, following every change of the model.
   TProfileResolver(TPlatform& platform, THookProfileList& profiles);
+  // Resolves against the snapshots UseSnapshot hands over; with none yet, nothing fires.
+  explicit TProfileResolver(TPlatform& platform);
 
   // Called for a profile whose published count (m_cInitialize) has just changed, so its row
-  // in the main window's profile list can be redrawn. May stay empty.
+  // in the main window's profile list can be redrawn. May stay empty. With snapshots, the
+  // profile is the snapshot's copy: its m_ID names the original.
   std::function<void(THookProfile& profile)> m_OnCountChanged;
+
+  // Between two events: resolution goes on against Snapshot, whose profiles are counted at
+  // once. The one it replaces comes back, for the caller to keep while tasks started from
+  // its items may still be running.
+  std::unique_ptr<TDispatchSnapshot> UseSnapshot(std::unique_ptr<TDispatchSnapshot> Snapshot);
 
   // Rebuilds the process table and the counts of every profile but the default one (the
   // last). A failed process query changes nothing.
@@ -155,8 +181,17 @@ public:
   const TProcessTable& Processes() const { return m_Processes; }
 
 private:
+  // The index of the profiles in use: the snapshot's, or the own one kept up to date with
+  // the model.
+  const TTriggerIndex& Index();
+  // The counts of every profile but the default one from the process table as it is.
+  void CountProfiles();
+
   TPlatform& m_Platform;
-  THookProfileList& m_Profiles;
+  THookProfileList m_NoProfiles;
+  THookProfileList* m_Profiles;
+  const bool m_FollowsModel;
+  std::unique_ptr<TDispatchSnapshot> m_Snapshot;
   TProcessTable m_Processes;
-  TTriggerIndex m_Index;
+  TTriggerIndex m_OwnIndex;
 };

@@ -112,6 +112,8 @@ void RunLater(std::function<void()> Work) { TUiThreadWindow::Get().Post(std::mov
 
 void RunOnUiThread(std::function<void()> Work) { TUiThreadWindow::Get().PostFromAnyThread(std::move(Work)); }
 
+void BindUiThread() { TUiThreadWindow::Get(); }
+
 TTimer::TTimer(UINT Interval, bool Enabled) : FId(TUiThreadWindow::Get().NewTimerId()), FInterval(Interval) {
   SetEnabled(Enabled);
 }

@@ -11,8 +11,12 @@
 void RunLater(std::function<void()> Work);
 
 // The same from any thread (a background writer's outcome, say). The UI thread must have
-// posted or timed something first, which every window does.
+// called BindUiThread, or posted or timed something, first.
 void RunOnUiThread(std::function<void()> Work);
+
+// Makes the calling thread the one that runs the posted work and the timers; once, on the
+// UI thread, before another thread posts anything.
+void BindUiThread();
 
 // A timer of the UI thread: OnTimer runs every Interval milliseconds while it is enabled,
 // under the exception barrier. Stopped when the object goes away.

@@ -22,6 +22,7 @@
 #include "persistence/ProfileStore.h"
 #include "persistence/RecoveryCopy.h"
 #include "platform/FileSystem.h"
+#include "engine/win32/InputThread.h"
 #include "engine/win32/Win32InputEngine.h"
 #include "platform/win32/Win32Platform.h"
 #include "resources/win32/ImageResource.h"
@@ -60,6 +61,10 @@ private:
   void StartSaving();
   // Hands what changed to the background writer.
   void SaveSoon();
+  // Hands the input thread a copy of the profiles as they are now.
+  void PublishModel();
+  // The engine's news, on the input thread, for the windows on theirs.
+  void ForwardEngineNews();
   // A background save has run (main thread).
   void SaveDone(const TProfileSaveReport& Report);
   // The documents of what could not be saved at exit, under the recovery folder; the
@@ -93,8 +98,12 @@ private:
   bool m_SettingsChanged = false;     // not yet handed to the writer
   bool m_SettingsEdited = false;      // changed by the user during this run
   std::u16string m_StartTrouble;      // why the data folder takes no files
-  TProfileResolver m_Resolver{m_Platform, m_Profiles};
+  TProfileResolver m_Resolver{m_Platform};
   TWin32InputEngine m_Engine{m_Platform, m_Resolver};
+  // The hooks, the dispatcher and the tasks run there, so the windows may wait for
+  // anything without holding up the desktop's input. Ends before the engine goes.
+  TInputThread m_InputThread;
+  TThreadInputSite m_Input{m_InputThread, m_Engine};
   std::unique_ptr<TfrmMain> m_MainWindow;
   bool m_ShutDown = false;
 };
@@ -222,6 +231,32 @@ void TApplication::SaveSoon() {
   m_Writer->Submit(std::move(job));
 }
 
+void TApplication::PublishModel() {
+  // Copied here, where the model lives; from then on the snapshot is the input thread's.
+  auto snapshot = std::make_shared<std::unique_ptr<TDispatchSnapshot>>(std::make_unique<TDispatchSnapshot>(m_Profiles));
+  m_InputThread.Post([this, snapshot] { m_Engine.UseSnapshot(std::move(*snapshot)); });
+}
+
+void TApplication::ForwardEngineNews() {
+  m_Engine.OnHotkeysChanged = [this](bool Active) {
+    RunOnUiThread([this, Active] {
+      if (m_MainWindow && !m_ShutDown) m_MainWindow->HotkeysChanged(Active);
+    });
+  };
+  // The snapshot's copy names its original by identifier; the model may have moved on
+  // meanwhile, so the original is looked up when the count arrives.
+  m_Resolver.m_OnCountChanged = [this](THookProfile& Copy) {
+    RunOnUiThread([this, Id = Copy.m_ID, Count = Copy.m_cInitialize] {
+      if (!m_MainWindow || m_ShutDown) return;
+      for (const auto& profile : m_Profiles.FList) {
+        if (profile->m_ID != Id || profile->m_cInitialize == Count) continue;
+        profile->m_cInitialize = Count;
+        m_MainWindow->ProfileCountChanged(*profile);
+      }
+    });
+  };
+}
+
 void TApplication::SaveDone(const TProfileSaveReport& Report) {
   if (m_ShutDown) return;
   m_Store->NoteSaveOutcome(Report);
@@ -261,8 +296,11 @@ std::u16string TApplication::KeepRecoveryCopy(const TProfileSaveReport& Report, 
 void TApplication::Shutdown() {
   if (m_ShutDown) return;
   m_ShutDown = true;
-  m_Engine.UninstallHooks();
-  m_Engine.OnHotkeysChanged = nullptr;
+  m_InputThread.Call([this] {
+    m_Engine.UninstallHooks();
+    m_Engine.OnHotkeysChanged = nullptr;
+    m_Resolver.m_OnCountChanged = nullptr;
+  });
   // What the writer still holds goes first; then everything once more, here, so that the
   // user hears of whatever is not on disk.
   if (m_Writer) m_Writer->Flush();
@@ -313,10 +351,10 @@ void TApplication::CreateMainWindow() {
   m_MainWindow = std::make_unique<TfrmMain>(TMainServices{
       .Profiles = m_Profiles,
       .Store = *m_Store,
-      .Dispatcher = *m_Engine.Dispatcher(),
+      .Input = m_Input,
       .Platform = m_Platform,
       .Settings = m_Settings,
-      .UninstallHooks = [this] { m_Engine.UninstallHooks(); },
+      .UninstallHooks = [this] { m_InputThread.Call([this] { m_Engine.UninstallHooks(); }); },
       .MessageBox = AppMessageBox,
       .Open = [this](const std::u16string& target) {
         ShellExecuteW(m_MainWindow->Handle(), L"open", ToWide(target).c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
@@ -328,6 +366,7 @@ void TApplication::CreateMainWindow() {
             } else {
               m_Store->MarkListChanged();
             }
+            PublishModel();
             SaveSoon();
           },
       .SettingsChanged =
@@ -338,12 +377,14 @@ void TApplication::CreateMainWindow() {
           }});
   if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);
   m_MainWindow->OnEndSession = [this] { EndSession(); };
-  m_MainWindow->HotkeysChanged(m_Engine.HotkeysActive());
-  m_Engine.OnHotkeysChanged = [this](bool active) { m_MainWindow->HotkeysChanged(active); };
-  m_Resolver.m_OnCountChanged = [this](THookProfile& profile) { m_MainWindow->ProfileCountChanged(profile); };
+  bool active = false;
+  m_InputThread.Call([this, &active] { active = m_Engine.HotkeysActive(); });
+  m_MainWindow->HotkeysChanged(active);
 }
 
 int TApplication::Run() {
+  // Before any other thread posts work for the windows.
+  BindUiThread();
   if (!StartEnvironment() || !BindInput()) return 1;
   LoadConfiguration();
   LoadPictures();
@@ -356,7 +397,9 @@ int TApplication::Run() {
       if (m_MainWindow && !m_ShutDown) m_MainWindow->OpenFailed(Target, Reason);
     });
   });
-  m_Engine.InstallHooks();
+  ForwardEngineNews();
+  PublishModel();
+  m_InputThread.Call([this] { m_Engine.InstallHooks(); });
 
   CreateMainWindow();
   // Published so that a second start brings this window back instead of only ending quietly.

@@ -18,10 +18,10 @@ constexpr std::array<std::pair<TCheckBox TfrmHotKey::*, uint32_t>, 4> ModifierBo
 
 }  // namespace
 
-TfrmHotKey::TfrmHotKey(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform, TMessageBox MessageBox)
+TfrmHotKey::TfrmHotKey(HWND Owner, TInputSite& Input, TPlatform& Platform, TMessageBox MessageBox)
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {294, 294}}),
       FMessageBox(std::move(MessageBox)) {
-  HotkeyInput.CaptureHotkeys(Dispatcher, Platform);
+  HotkeyInput.CaptureHotkeys(Input, Platform);
   HotkeyInput.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) { btnOK.SetEnabled(Code.IsValid()); };
   rbKey.OnClick = [this] { TypeButtonClick(false); };
   rbMouse.OnClick = [this] { TypeButtonClick(true); };

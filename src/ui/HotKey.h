@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "controls/ShortcutControl.h"
-#include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/HotkeyCode.h"
 #include "model/ProfileDefines.h"
@@ -18,9 +18,9 @@
 
 class TfrmHotKey : public TForm {
 public:
-  // The recorder runs through Dispatcher and Platform, which must outlive the dialog. The
+  // The recorder runs through Input and Platform, which must outlive the dialog. The
   // message box is the program's own unless a test gives another.
-  TfrmHotKey(HWND Owner, THookDispatcher& Dispatcher, TPlatform& Platform, TMessageBox MessageBox = AppMessageBox);
+  TfrmHotKey(HWND Owner, TInputSite& Input, TPlatform& Platform, TMessageBox MessageBox = AppMessageBox);
 
   // Shows Item's trigger. Items are the profile's items, among which the trigger must be
   // unique; Item may or may not be one of them. Both must outlive the dialog. After a modal

@@ -16,10 +16,10 @@ constexpr uint32_t AskSave = MB_YESNOCANCEL | MB_ICONQUESTION;
 
 }  // namespace
 
-TfrmItem::TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Platform, TConfigures& Settings,
+TfrmItem::TfrmItem(HWND MainWindow, TInputSite& Input, TPlatform& Platform, TConfigures& Settings,
                    TMessageBox MessageBox)
     : TForm({.Caption = std::u16string(ProductTitle), .ClientSize = ItemClientSize, .TaskbarButton = true}),
-      FServices{Dispatcher, Platform, Settings, std::move(MessageBox)} {
+      FServices{Input, Platform, Settings, std::move(MessageBox)} {
   FormCreate();
   WireEvents();
   if (MainWindow != nullptr) CenterOver(MainWindow);

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "model/Kinds.h"
 #include "model/ProfileDefines.h"
 #include "model/Settings.h"
@@ -32,11 +32,11 @@
 
 class TfrmItem : public TForm, private TItemPageSite {
 public:
-  // The recorders run through Dispatcher and Platform; Settings hold the recording options.
+  // The recorders run through Input and Platform; Settings hold the recording options.
   // All must outlive the editor. MainWindow (may be null) is the window it opens centred
   // over; it is no owner, so the editor keeps its task-bar button while the main window is
   // hidden. The message box is the program's own unless a test gives another.
-  TfrmItem(HWND MainWindow, THookDispatcher& Dispatcher, TPlatform& Platform, TConfigures& Settings,
+  TfrmItem(HWND MainWindow, TInputSite& Input, TPlatform& Platform, TConfigures& Settings,
            TMessageBox MessageBox = AppMessageBox);
   ~TfrmItem() override;
 

@@ -450,7 +450,7 @@ TImportChoice TfrmMain::AskImport(const std::u16string& File) {
 void TfrmMain::NewItem() {
   if (FProfile == nullptr) return;
   auto item = std::make_unique<THookItem>();
-  TfrmHotKey hotkey(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
+  TfrmHotKey hotkey(Handle(), FServices.Input, FServices.Platform, FServices.MessageBox);
   hotkey.InitForm(FProfile->m_Items, *item);
   if (hotkey.ShowModal() != TModalResult::OK) return;
   OpenItemEditor(PlaceOf(*FProfile),
@@ -466,7 +466,7 @@ void TfrmMain::EditItem() {
 
 void TfrmMain::OpenItemEditor(const TItemPlace& Place, const std::function<void(TfrmItem&)>& Load) {
   // Modeless, with its own task-bar button; it frees itself and reports when it is gone.
-  auto* editor = new TfrmItem(Handle(), FServices.Dispatcher, FServices.Platform, FServices.Settings, FServices.MessageBox);
+  auto* editor = new TfrmItem(Handle(), FServices.Input, FServices.Platform, FServices.Settings, FServices.MessageBox);
   FEditor = editor;
   editor->OnEnd = [this, Place](bool IsOk, std::unique_ptr<THookItem> Edited) {
     FEditor = nullptr;
@@ -517,7 +517,7 @@ void TfrmMain::AddNewItem(const TItemPlace& Place, std::unique_ptr<THookItem> It
 void TfrmMain::ChangeHotkey() {
   THookItem* item = SelectedItem();
   if (item == nullptr || FProfile == nullptr) return;
-  TfrmHotKey dialog(Handle(), FServices.Dispatcher, FServices.Platform, FServices.MessageBox);
+  TfrmHotKey dialog(Handle(), FServices.Input, FServices.Platform, FServices.MessageBox);
   dialog.InitForm(FProfile->m_Items, *item);
   if (dialog.ShowModal() != TModalResult::OK) return;
   ProfileChanged(*FProfile);

@@ -29,7 +29,7 @@
 #include "forms/TrayIcon.h"
 #include "forms/UiThread.h"
 
-class THookDispatcher;
+class TInputSite;
 class TfrmItem;
 class TPlatform;
 
@@ -37,7 +37,7 @@ class TPlatform;
 struct TMainServices {
   THookProfileList& Profiles;
   const TProfileStore& Store;
-  THookDispatcher& Dispatcher;  // the hotkey dialog's recorder listens there
+  TInputSite& Input;  // the hotkey dialog's recorder listens at its dispatcher
   TPlatform& Platform;
   TConfigures& Settings;
   // Stops the task timer and removes both hooks; before the program closes.

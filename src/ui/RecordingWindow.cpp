@@ -6,6 +6,7 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "environment/Product.h"
@@ -39,7 +40,68 @@ void MoveTo(TControl& Control, int Left, int Top) {
 
 }  // namespace
 
-TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THookDispatcher& Dispatcher,
+// The event recorder's sink on the input thread. Records go into a buffer as large as a
+// recording can be, published by count, so the hook neither locks nor allocates for them;
+// the window is woken once for whatever came in meanwhile. The rest is rare and posted.
+class TfrmActionRecorder::TRelay final : public TEventRecorderSink {
+public:
+  // One more than a recording holds: the record past the limit tells the window it is full.
+  static constexpr int32_t Capacity = MaxRecordedEvents + 1;
+
+  explicit TRelay(TfrmActionRecorder& Window)
+      : FWindow(Window), FAlive(Window.FAlive), FRecords(std::make_unique<TInputData[]>(Capacity)) {}
+
+  void OnInputEvent(const TInputData& Input) override {
+    const int32_t count = FPublished.load(std::memory_order_relaxed);
+    if (count >= Capacity) return;
+    FRecords[static_cast<std::size_t>(count)] = Input;
+    FPublished.store(count + 1, std::memory_order_release);
+    if (!FWakePending.exchange(true)) {
+      ToWindow([](TfrmActionRecorder& window) { window.TakeRecords(); });
+    }
+    // The record past the limit ends the recording here and now; the recorder allows its
+    // sink to destroy it from inside this call.
+    if (count + 1 == Capacity) Recorder.reset();
+  }
+  void OnInputEventStart() override {
+    ToWindow([](TfrmActionRecorder& window) { window.OnInputEventStart(); });
+  }
+  void OnInputEventStop() override {
+    ToWindow([](TfrmActionRecorder& window) { window.OnInputEventStop(); });
+  }
+  void PreventInputWindow() override {
+    ToWindow([](TfrmActionRecorder& window) { window.PreventInputWindow(); });
+  }
+
+  // The window's side: the records published since Taken, in order, and a new wake-up for
+  // those that come after.
+  template <typename TTake>
+  void Take(TTake Take) {
+    FWakePending = false;
+    const int32_t count = FPublished.load(std::memory_order_acquire);
+    for (; FTaken < count; ++FTaken) Take(FRecords[static_cast<std::size_t>(FTaken)]);
+  }
+
+  std::unique_ptr<TEventRecorder> Recorder;  // created, used and destroyed on the input thread
+
+private:
+  template <typename TWork>
+  void ToWindow(TWork Work) {
+    // Closing, buffer-full handling and the relay itself go with the window, on its thread.
+    RunOnUiThread([alive = FAlive, window = &FWindow, Work] {
+      if (!alive.expired()) Work(*window);
+    });
+  }
+
+  TfrmActionRecorder& FWindow;
+  std::weak_ptr<int> FAlive;
+  std::unique_ptr<TInputData[]> FRecords;
+  std::atomic<int32_t> FPublished{0};
+  std::atomic<bool> FWakePending{false};
+  int32_t FTaken = 0;  // the window's
+};
+
+TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, TInputSite& Input,
                                        const TConfigures& Settings, TMessageBox MessageBox)
     : TForm({.Owner = Owner,
              .Caption = std::u16string(ProductTitle),
@@ -48,7 +110,7 @@ TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THo
              .Position = POINT{RecordButton.left - 1, RecordButton.top - 1},
              // The border is drawn along the edges: a new size repaints it whole.
              .ClassStyle = CS_HREDRAW | CS_VREDRAW}),
-      FDispatcher(Dispatcher),
+      FInput(Input),
       FSettings(Settings),
       FMessageBox(std::move(MessageBox)) {
   btnOK.SetEnabled(false);
@@ -61,6 +123,11 @@ TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THo
     return true;
   };
   FormCreate();
+}
+
+TfrmActionRecorder::~TfrmActionRecorder() {
+  FEvents = nullptr;
+  StopRecorder();
 }
 
 void TfrmActionRecorder::FormCreate() {
@@ -88,9 +155,15 @@ TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events)
                              : TrackRecordFlags(static_cast<uint32_t>(FSettings.Record));
   // Recording from here; should the loop end by an exception, the window's destruction
   // stops the recorder.
-  FRecorder = std::make_unique<TEventRecorder>(*this, flag, keys ? RecordingNow : WaitingForHotkey, hotkey, FDispatcher);
-  const TModalResult result = ShowModal();
-  FRecorder.reset();
+  FRelay = std::make_unique<TRelay>(*this);
+  const int32_t status = keys ? RecordingNow : WaitingForHotkey;
+  FInput.Run([&](THookDispatcher& Dispatcher) {
+    FRelay->Recorder = std::make_unique<TEventRecorder>(*FRelay, flag, status, hotkey, Dispatcher);
+  });
+  TModalResult result = ShowModal();
+  StopRecorder();
+  // However it closed, a full recording is discarded; its last record may arrive only now.
+  if (FFull) result = TModalResult::Cancel;
   tmrBlinkHotkey.SetEnabled(false);
   // The last records may have come after the last turn of the loop.
   if (result == TModalResult::OK && !FFull && OnRecorded) OnRecorded(Events.FCount);
@@ -176,16 +249,27 @@ void TfrmActionRecorder::ShowCountLater() {
   });
 }
 
+void TfrmActionRecorder::TakeRecords() {
+  if (FRelay) FRelay->Take([this](const TInputData& Input) { OnInputEvent(Input); });
+}
+
+void TfrmActionRecorder::StopRecorder() {
+  if (!FRelay) return;
+  // Once this returns, the input thread holds nothing of the relay and has published every
+  // record it made.
+  FInput.Run([this](THookDispatcher&) { FRelay->Recorder.reset(); });
+  TakeRecords();
+  FRelay.reset();
+}
+
 void TfrmActionRecorder::BufferFull() {
   FFull = true;
-  FRecorder.reset();
   // Only a wake-up for the modal loop; Record tells the user once the loop has ended.
   Close(TModalResult::Cancel);
 }
 
 void TfrmActionRecorder::OnInputEventStart() { ShowCountLater(); }
 
-// Closing a modal form only posts a wake-up for its loop: fine inside the hook.
 void TfrmActionRecorder::OnInputEventStop() { Close(TModalResult::OK); }
 
 void TfrmActionRecorder::PreventInputWindow() {

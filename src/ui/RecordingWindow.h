@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "controls/GraphicsSpeedButtonEx.h"
-#include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/HotkeyCode.h"
 #include "model/ProfileDefines.h"
@@ -31,14 +31,15 @@
 // presses of the record hotkey.
 enum class TRecordMode { MultiKey, Track };
 
-class TfrmActionRecorder : public TForm, public TEventRecorderSink {
+class TfrmActionRecorder : public TForm {
 public:
   // RecordButton: the record button's rectangle on the screen; the window's top-left corner
-  // goes 1 pixel above and left of the button's. The recorder is published to Dispatcher;
-  // Settings hold the recording options. Both must outlive the window. The message box is
-  // the program's own unless a test gives another.
-  TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THookDispatcher& Dispatcher, const TConfigures& Settings,
+  // goes 1 pixel above and left of the button's. The recorder runs at the dispatcher of
+  // Input; Settings hold the recording options. Both must outlive the window. The message
+  // box is the program's own unless a test gives another.
+  TfrmActionRecorder(HWND Owner, const RECT& RecordButton, TInputSite& Input, const TConfigures& Settings,
                      TMessageBox MessageBox = AppMessageBox);
+  ~TfrmActionRecorder() override;
 
   // The whole recording: empties Events, sets the layout of Mode, starts the event
   // recorder with the flags and status of Mode (options from the settings' Mutikey or
@@ -60,11 +61,13 @@ public:
   // inside the hook, and once more when the recording is kept.
   std::function<void(int32_t Count)> OnRecorded;
 
-  // The event recorder's sink; called inside the hook procedures.
-  void OnInputEvent(const TInputData& Input) override;
-  void OnInputEventStart() override;
-  void OnInputEventStop() override;
-  void PreventInputWindow() override;
+  // What the event recorder on the input thread reports, handled here, on the window's
+  // own thread, in the order it happened: a record, the start and the end of a track, a
+  // swallowed key that wants the window back in front.
+  void OnInputEvent(const TInputData& Input);
+  void OnInputEventStart();
+  void OnInputEventStop();
+  void PreventInputWindow();
 
   TLabel lblInfo{*this, {.Bounds = {8, 8, 234, 14}, .NoPrefix = true}};
   TLabel lblHotkey{*this, {.Bounds = {64, 27, 120, 14}, .NoPrefix = true}};
@@ -81,12 +84,17 @@ private:
   void BlinkHotkey();
   // The track layout's width from lblInfo's text; lblHotkey centred, cancel at the right.
   void FitTrackWidth(int CancelMargin);
+  class TRelay;
   void ShowCountLater();
   void BufferFull();
+  // Hands the records the relay published since the last call to OnInputEvent.
+  void TakeRecords();
+  // Detaches the recorder on the input thread, then takes its last records; repeatable.
+  void StopRecorder();
 
-  THookDispatcher& FDispatcher;
+  TInputSite& FInput;
   const TConfigures& FSettings;
-  std::unique_ptr<TEventRecorder> FRecorder;  // while recording; may end early (buffer full)
+  std::unique_ptr<TRelay> FRelay;  // while recording; may end early (buffer full)
   TMessageBox FMessageBox;
   TCommandInput* FEvents = nullptr;  // the list being recorded, during Record
   std::u16string FHintFormt;

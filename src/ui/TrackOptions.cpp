@@ -3,11 +3,11 @@
 #include "environment/win32/SystemEnvironment.h"
 #include "resources/Language.h"
 
-TfrmRecordOptions::TfrmRecordOptions(HWND Owner, TConfigures& Settings, THookDispatcher& Dispatcher,
+TfrmRecordOptions::TfrmRecordOptions(HWND Owner, TConfigures& Settings, TInputSite& Input,
                                      TPlatform& Platform)
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {320, 260}}),
       FSettings(Settings) {
-  RecordHotkeyInput.CaptureHotkeys(Dispatcher, Platform);
+  RecordHotkeyInput.CaptureHotkeys(Input, Platform);
   FormCreate();
   // Set up first: the rule applies to changes only, not to what the dialog opens with.
   cbxKey.OnClick = [this] { UpdateOK(); };

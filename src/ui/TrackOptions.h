@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "controls/ShortcutControl.h"
-#include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "model/Settings.h"
 #include "platform/Platform.h"
 #include "forms/Controls.h"
@@ -13,9 +13,9 @@
 
 class TfrmRecordOptions : public TForm {
 public:
-  // The hotkey recorder runs through Dispatcher and Platform; Settings hold the options. All
+  // The hotkey recorder runs through Input and Platform; Settings hold the options. All
   // must outlive the dialog.
-  TfrmRecordOptions(HWND Owner, TConfigures& Settings, THookDispatcher& Dispatcher, TPlatform& Platform);
+  TfrmRecordOptions(HWND Owner, TConfigures& Settings, TInputSite& Input, TPlatform& Platform);
 
   TCheckBox cbxKey{*this, {.Bounds = {16, 24, 288, 17}}};
   TCheckBox cbxMouse{*this, {.Bounds = {16, 64, 288, 17}}};

@@ -13,6 +13,7 @@
 #include "WindowShots.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/ProfileDefines.h"
@@ -60,7 +61,7 @@ protected:
   }
 
   std::unique_ptr<TfrmHotKey> Dialog(const THookItemList& items, THookItem& item) {
-    auto dialog = std::make_unique<TfrmHotKey>(nullptr, m_Dispatcher, m_Platform,
+    auto dialog = std::make_unique<TfrmHotKey>(nullptr, m_Input, m_Platform,
                                                [this](std::u16string_view text, uint32_t flags) {
                                                  m_Messages.push_back(std::u16string(text) + u" / " +
                                                                       FromWide(std::to_wstring(flags)));
@@ -70,8 +71,10 @@ protected:
     return dialog;
   }
 
+  // The code reaches the dialog from the message loop, after the hook.
   void Key(uint32_t vk, uint32_t scan, bool down) {
     m_Dispatcher.KeyboardHookProc(0, {vk, scan, down ? 0u : 0x80u, GetTickCount(), 0});
+    RunQueuedMessages();
   }
 
   TWin32Platform m_Platform;
@@ -79,6 +82,7 @@ protected:
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
+  TSameThreadInputSite m_Input{m_Dispatcher};
   std::vector<std::u16string> m_Messages;
 };
 

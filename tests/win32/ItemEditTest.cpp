@@ -16,6 +16,7 @@
 #include "WindowShots.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/Settings.h"
@@ -155,13 +156,14 @@ protected:
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
+  TSameThreadInputSite m_Input{m_Dispatcher};
   TConfigures m_Settings;
   TfrmItem* m_Editor = nullptr;
 
 private:
   TfrmItem& Create() {
     // Made with new: it frees itself once closed.
-    m_Editor = new TfrmItem(nullptr, m_Dispatcher, m_Platform, m_Settings, [this](std::u16string_view Text, uint32_t) {
+    m_Editor = new TfrmItem(nullptr, m_Input, m_Platform, m_Settings, [this](std::u16string_view Text, uint32_t) {
       m_Questions.emplace_back(Text);
       return m_Answer;
     });

@@ -20,6 +20,7 @@
 #include "WindowShots.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "engine/ProfileManager.h"
 #include "model/VirtualKeyUtils.h"
 #include "platform/win32/Win32Platform.h"
@@ -130,7 +131,7 @@ protected:
     auto window = std::make_unique<TfrmMain>(TMainServices{
         .Profiles = m_Profiles,
         .Store = m_Store,
-        .Dispatcher = m_Dispatcher,
+        .Input = m_Input,
         .Platform = m_Platform,
         .Settings = m_Settings,
         .UninstallHooks = [] {},
@@ -192,6 +193,7 @@ protected:
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
+  TSameThreadInputSite m_Input{m_Dispatcher};
   std::unique_ptr<TFileSystem> m_FileSystem = CreateFileSystem();
   std::filesystem::path m_Folder = std::filesystem::temp_directory_path() / "tapwell-main-window";
   TProfileStore m_Store{*m_FileSystem, m_Folder, m_Images.IconSetter()};

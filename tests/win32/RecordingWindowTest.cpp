@@ -13,6 +13,8 @@
 #include "WindowShots.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
+#include "WindowDriving.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/Settings.h"
@@ -54,7 +56,7 @@ protected:
   }
 
   std::unique_ptr<TfrmActionRecorder> Window() {
-    auto window = std::make_unique<TfrmActionRecorder>(nullptr, RecordButton, m_Dispatcher, m_Settings,
+    auto window = std::make_unique<TfrmActionRecorder>(nullptr, RecordButton, m_Input, m_Settings,
                                                        [this](std::u16string_view text, uint32_t flags) {
                                                          m_Messages.push_back(std::u16string(text) + u" / " +
                                                                               FromWide(std::to_wstring(flags)));
@@ -68,14 +70,8 @@ protected:
   bool Key(uint32_t vk, uint32_t scan, bool down) {
     return m_Dispatcher.KeyboardHookProc(0, {vk, scan, down ? 0u : 0x80u, GetTickCount(), 0}) == THookDecision::Swallow;
   }
-  // The count reaches the window from the message loop, after the hook.
-  static void Pump() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
+  // The records and the count reach the window from the message loop, after the hook.
+  static void Pump() { RunQueuedMessages(); }
   void Press(uint32_t vk, uint32_t scan) {
     Key(vk, scan, true);
     Key(vk, scan, false);
@@ -97,6 +93,7 @@ protected:
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
+  TSameThreadInputSite m_Input{m_Dispatcher};
   const TGdiplusSession m_Gdiplus;
   const TImageResources m_Images{PictureFolder(), [](auto, auto, auto) { return IDOK; }};
   const TDrawingTools m_Tools{false};

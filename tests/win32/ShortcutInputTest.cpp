@@ -14,6 +14,7 @@
 #include "WindowDriving.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "engine/ProfileManager.h"
 #include "model/ProfileDefines.h"
 #include "model/VirtualKeyUtils.h"
@@ -157,10 +158,12 @@ protected:
   void TearDown() override {
     ResetKeyStates();
   }
+  // The codes reach the control from the message loop, after the hook.
   void Press(uint32_t vk, uint32_t scan) {
     for (const uint32_t flags : {0u, 0x80u}) {
       m_Dispatcher.KeyboardHookProc(0, {vk, scan, flags, GetTickCount(), 0});
     }
+    RunQueuedMessages();
   }
 
   TWin32Platform m_Platform;
@@ -168,11 +171,12 @@ protected:
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
+  TSameThreadInputSite m_Input{m_Dispatcher};
 };
 
 TEST_F(ShortcutCapture, RecorderRunsExactlyWhileTheInputHasTheFocus) {
   TShortcutForm form;
-  form.ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
+  form.ShortcutInput1.CaptureHotkeys(m_Input, m_Platform);
   form.Show();
   EXPECT_FALSE(m_Dispatcher.HasKeyRecorder());
 
@@ -193,7 +197,7 @@ TEST_F(ShortcutCapture, RecorderRunsExactlyWhileTheInputHasTheFocus) {
 // when the form comes back.
 TEST_F(ShortcutCapture, AnotherWindowInFrontKeepsTheRecorder) {
   TShortcutForm form;
-  form.ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
+  form.ShortcutInput1.CaptureHotkeys(m_Input, m_Platform);
   int enters = 0;
   form.ShortcutInput1.OnEnter = [&enters, start = form.ShortcutInput1.OnEnter] {
     ++enters;
@@ -221,7 +225,7 @@ TEST_F(ShortcutCapture, AnotherWindowInFrontKeepsTheRecorder) {
 // hidden at the end of its modal loop. Back at the input, capture starts again.
 TEST_F(ShortcutCapture, FormUnderItsOwnDialogOrHiddenStopsTheRecorder) {
   TShortcutForm form;
-  form.ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
+  form.ShortcutInput1.CaptureHotkeys(m_Input, m_Platform);
   form.Show();
   form.FocusControl(form.ShortcutInput1);
   ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());
@@ -252,7 +256,7 @@ TEST_F(ShortcutCapture, GoingAwayWithTheFocusStopsTheRecorder) {
     SCOPED_TRACE(c.name);
     auto owner = std::make_unique<TShortcutForm>();
     auto form = std::make_unique<TShortcutForm>(owner->Handle());
-    form->ShortcutInput1.CaptureHotkeys(m_Dispatcher, m_Platform);
+    form->ShortcutInput1.CaptureHotkeys(m_Input, m_Platform);
     form->Show();
     form->FocusControl(form->ShortcutInput1);
     ASSERT_TRUE(m_Dispatcher.HasKeyRecorder());

@@ -12,6 +12,7 @@
 #include "WindowShots.h"
 #include "engine/TaskList.h"
 #include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "engine/ProfileManager.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/Settings.h"
@@ -50,7 +51,7 @@ protected:
   std::unique_ptr<TfrmRecordOptions> Track(int32_t record, uint32_t hotkey) {
     m_Settings.Record = record;
     m_Settings.RecordHotkey = hotkey;
-    return std::make_unique<TfrmRecordOptions>(nullptr, m_Settings, m_Dispatcher, m_Platform);
+    return std::make_unique<TfrmRecordOptions>(nullptr, m_Settings, m_Input, m_Platform);
   }
 
   TWin32Platform m_Platform;
@@ -58,6 +59,7 @@ protected:
   TProfileResolver m_Resolver{m_Platform, m_Profiles};
   THookTaskList m_Tasks{m_Platform};
   THookDispatcher m_Dispatcher{m_Platform, m_Resolver, m_Tasks};
+  TSameThreadInputSite m_Input{m_Dispatcher};
   TConfigures m_Settings;
 };
 
@@ -155,6 +157,7 @@ TEST_F(RecordOptions, TrackDialogTakesTheHotkeyFromTheHookAndCancelKeepsTheOptio
     m_Dispatcher.KeyboardHookProc(0, {'R', 0x13, 0, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {'R', 0x13, 0x80, GetTickCount(), 0});
     m_Dispatcher.KeyboardHookProc(0, {VK_LCONTROL, 0x1D, 0x80, GetTickCount(), 0});
+    RunQueuedMessages();
     EXPECT_EQ(dialog->RecordHotkeyInput.HotKey().m_Value, CtrlR);
     Click(dialog->cbxMouse);
     if (ok) {

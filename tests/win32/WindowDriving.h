@@ -89,6 +89,16 @@ private:
   bool FGaveUp = false;
 };
 
+// Handles every message queued now: what the hook side posted to the windows (a captured
+// hotkey, recorded events) arrives as it does with the message loop turning.
+inline void RunQueuedMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 // Runs the form's modal loop over messages posted beforehand; a form that does not close in
 // time is closed, so that a fault fails the test instead of hanging it.
 inline TModalResult ShowModalWithin(TForm& Form) {

@@ -96,7 +96,17 @@ void TWin32InputEngine::ReinstallHooks() {
   if (OnHotkeysChanged) OnHotkeysChanged(HotkeysActive());
 }
 
+void TWin32InputEngine::UseSnapshot(std::unique_ptr<TDispatchSnapshot> Snapshot) {
+  std::unique_ptr<TDispatchSnapshot> replaced = m_Resolver.UseSnapshot(std::move(Snapshot));
+  if (m_Tasks && m_Tasks->Count() > 0) {
+    m_Retired.push_back(std::move(replaced));
+  } else {
+    m_Retired.clear();
+  }
+}
+
 void TWin32InputEngine::CheckHooks() {
+  if (!m_Tasks || m_Tasks->Count() == 0) m_Retired.clear();
   if (!m_Installed) return;
   const bool dead = m_Watch.HooksLookDead();
   if (dead || !HotkeysActive()) ReinstallHooks();
@@ -170,4 +180,10 @@ LRESULT CALLBACK TWin32InputEngine::MouseHookProc(int code, WPARAM wParam, LPARA
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void TThreadInputSite::Run(const std::function<void(THookDispatcher&)>& Work) {
+  m_Thread.Call([&] {
+    if (THookDispatcher* dispatcher = m_Engine.Dispatcher()) Work(*dispatcher);
+  });
 }

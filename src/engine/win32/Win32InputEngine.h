@@ -8,17 +8,23 @@
 #include <functional>
 #include <memory>
 
+#include <vector>
+
 #include "engine/HookWatch.h"
+#include "engine/InputSite.h"
+#include "engine/win32/InputThread.h"
 #include "platform/win32/Win32InputApi.h"
 
 class TPlatform;
 class TProfileResolver;
 class THookTaskList;
 class THookDispatcher;
+struct TDispatchSnapshot;
 
 // The engine objects and the hooks, created by InstallHooks and kept until the object is
 // destroyed. One engine is installed at a time: low-level hook procedures carry no
-// context of their own.
+// context of their own. Everything but construction runs on the thread that installed the
+// hooks, whose message loop they need (the program's input thread).
 class TWin32InputEngine {
 public:
   // Both must outlive the engine; the resolver's process table is refreshed once a
@@ -39,6 +45,10 @@ public:
   // Removes both hooks and installs them again; running tasks and block lists are
   // cleared, so nothing stays half-pressed. Does nothing unless installed.
   void ReinstallHooks();
+  // Between two events: triggers resolve against Snapshot from now on. The snapshot it
+  // replaces is kept while tasks started from its items may run, so that a task's item is
+  // never confused with another one made later.
+  void UseSnapshot(std::unique_ptr<TDispatchSnapshot> Snapshot);
 
   bool KeyboardHooked() const { return m_KeyboardHook != nullptr; }
   bool MouseHooked() const { return m_MouseHook != nullptr; }
@@ -83,4 +93,18 @@ private:
   int m_Reinstallations = 0;
   std::unique_ptr<THookTaskList> m_Tasks;
   std::unique_ptr<THookDispatcher> m_Dispatcher;
+  std::vector<std::unique_ptr<TDispatchSnapshot>> m_Retired;
+};
+
+// The engine on its input thread, as the windows reach its dispatcher.
+class TThreadInputSite final : public TInputSite {
+public:
+  // Both must outlive the site; the engine is installed on the thread.
+  TThreadInputSite(TInputThread& Thread, TWin32InputEngine& Engine) : m_Thread(Thread), m_Engine(Engine) {}
+  // Nothing runs while the engine has no dispatcher (before it is installed).
+  void Run(const std::function<void(THookDispatcher&)>& Work) override;
+
+private:
+  TInputThread& m_Thread;
+  TWin32InputEngine& m_Engine;
 };

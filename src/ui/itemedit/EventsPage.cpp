@@ -67,7 +67,7 @@ void TEventsPage::Record() {
   RECT button{};
   GetWindowRect(btnRecord.Handle(), &button);
   const TItemEditorServices& services = Site().Services();
-  TfrmActionRecorder recorder(Form().Handle(), button, services.Dispatcher, services.Settings, services.MessageBox);
+  TfrmActionRecorder recorder(Form().Handle(), button, services.Input, services.Settings, services.MessageBox);
   TCommandInput before;
   FEvents.Input().CopyTo(before);
   FEvents.Clear();
@@ -89,7 +89,7 @@ void TEventsPage::ShowRecordOptions() {
       break;
     }
     case TRecordMode::Track: {
-      TfrmRecordOptions dialog(Form().Handle(), services.Settings, services.Dispatcher, services.Platform);
+      TfrmRecordOptions dialog(Form().Handle(), services.Settings, services.Input, services.Platform);
       dialog.ShowModal();
       break;
     }

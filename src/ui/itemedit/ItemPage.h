@@ -4,7 +4,7 @@
 // kind and the send mode; a page shows and writes only its own part of the item.
 #include <windows.h>
 
-#include "engine/Dispatcher.h"
+#include "engine/InputSite.h"
 #include "model/ProfileDefines.h"
 #include "model/Settings.h"
 #include "platform/Platform.h"
@@ -15,7 +15,7 @@
 
 // The program's objects an item editor works with; they outlive it.
 struct TItemEditorServices {
-  THookDispatcher& Dispatcher;  // the recorders attach to it
+  TInputSite& Input;  // the recorders attach to its dispatcher
   TPlatform& Platform;
   TConfigures& Settings;        // the recording options
   TMessageBox MessageBox;

@@ -4,7 +4,7 @@
 
 TSingleKeyPage::TSingleKeyPage(TItemPageSite& Site, TPage& Sheet) : TItemPage(Site, Sheet) {
   lblKey.SetText(LookupText(u"Keystroke"));
-  KeyInput.CaptureHotkeys(Site.Services().Dispatcher, Site.Services().Platform);
+  KeyInput.CaptureHotkeys(Site.Services().Input, Site.Services().Platform);
   KeyInput.OnHotkey = [this](TShortcutInput&, TKeyUtil) { Changed(); };
   Name.edName.OnChange = [this] { Changed(); };
 }

@@ -158,10 +158,11 @@ int wmain(int argc, wchar_t** argv) {
   TWin32InputEngine engine(platform, resolver);
   engine.InstallHooks();
   THookDispatcher& dispatcher = *engine.Dispatcher();
+  TSameThreadInputSite input(dispatcher);
 
   if (mode == L"shortcut") {
     TShortcutForm form(argv[2]);
-    form.ShortcutInput1.CaptureHotkeys(dispatcher, platform);
+    form.ShortcutInput1.CaptureHotkeys(input, platform);
     form.Show();
     form.LogCentre("INPUT", form.ShortcutInput1);
     form.LogCentre("BUTTON", form.btnOK);
