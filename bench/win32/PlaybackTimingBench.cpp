@@ -1,8 +1,8 @@
 // How closely played-back recordings keep their timing: a send-mode-2 playback of 101 key
 // events at offsets 0, 10, ..., 1000 ms runs through the real task list and the real task
-// timer and posts to a window of this program, which notes timeGetTime at receipt. Prints
-// the error (receipt − start − wanted offset) over several runs; the timer period and the
-// spacing of the raw timer ticks are the baseline.
+// timer and posts to a window of this program, which notes the performance counter at
+// receipt. Prints the error (receipt − start − wanted offset, in microseconds) over several
+// runs; the timer period and the spacing of the raw timer ticks are the baseline.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -34,11 +34,19 @@ private:
   HWND m_Target;
 };
 
-std::vector<DWORD>* g_Receipts = nullptr;
+LARGE_INTEGER Frequency;
+int64_t Now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+long Microseconds(int64_t ticks) { return static_cast<long>(1000000 * ticks / Frequency.QuadPart); }
+
+std::vector<int64_t>* g_Receipts = nullptr;
 
 LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if ((message == WM_KEYDOWN || message == WM_KEYUP) && g_Receipts != nullptr) {
-    g_Receipts->push_back(timeGetTime());
+    g_Receipts->push_back(Now());
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -87,6 +95,7 @@ std::unique_ptr<THookItem> Playback() {
 }  // namespace
 
 int main() {
+  QueryPerformanceFrequency(&Frequency);
   timeBeginPeriod(1);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSW windowClass{};
@@ -122,15 +131,15 @@ int main() {
     THookTaskList list(platform);
     const auto item = Playback();
     for (int run = 0; run < Runs; ++run) {
-      std::vector<DWORD> receipts;
+      std::vector<int64_t> receipts;
       g_Receipts = &receipts;
+      const int64_t start = Now();
       list.StartTask(platform.ForegroundProcessId(), *item);
-      const uint32_t start = list.Get(list.Count() - 1).StartTick();
       PumpUntil(3000, [&] { return receipts.size() >= EventCount; });
       g_Receipts = nullptr;
       missing += EventCount - static_cast<int>(std::min<std::size_t>(receipts.size(), EventCount));
       for (std::size_t i = 0; i < receipts.size() && i < EventCount; ++i) {
-        errors.push_back(static_cast<long>(static_cast<int32_t>(receipts[i] - start - i * EventSpacing)));
+        errors.push_back(Microseconds(receipts[i] - start) - static_cast<long>(i * EventSpacing * 1000));
       }
       PumpUntil(50, [] { return false; });
     }
@@ -150,8 +159,8 @@ int main() {
   const double median = Percentile(errors, 0.5), p99 = Percentile(errors, 0.99);
   std::printf("playback error (receipt - start - offset) over %d runs x %d events at 0..%u ms:\n", Runs,
               EventCount, (EventCount - 1) * EventSpacing);
-  std::printf("  median %.0f ms, p99 %.0f ms, min %ld ms, max %ld ms, missing %d\n", median, p99, errors.front(),
-              errors.back(), missing);
+  std::printf("  median %.0f us, p99 %.0f us, min %ld us, max %ld us, missing %d (goal: median <= 500 us, p99 <= 1000 us)\n",
+              median, p99, errors.front(), errors.back(), missing);
   DestroyWindow(target);
   timeEndPeriod(1);
   return 0;
