@@ -50,9 +50,13 @@ TShortcutInput::TShortcutInput(TForm& Form, const TShortcutInputArgs& Args)
   ImmAssociateContextEx(Handle(), nullptr, 0);
 }
 
+// How long Enter or Esc is held before it answers the dialog instead of being recorded.
+constexpr UINT HoldMilliseconds = 1000;
+
 // What the recorder fills on the input thread: it answers with the code last stored, so
 // that the recorder's next event builds on it at once, and hands every store and text to
-// the control on its own thread, in order.
+// the control on its own thread, in order. It also times a held Enter or Esc, with a timer
+// of the input thread.
 class TShortcutInput::TRelay final : public THotkeyTarget {
 public:
   explicit TRelay(TShortcutInput& Control)
@@ -67,13 +71,48 @@ public:
     ToControl([Text](TShortcutInput& control) { control.SetDescText(Text); });
   }
   TWindowHandle TargetWindow() const override { return FWindow; }
+  void BeginHold(TKeyUtil Code) override {
+    StopHold();
+    FHeld = Code;
+    FHoldTaken = false;
+    FHoldTimer = SetTimer(nullptr, 0, HoldMilliseconds, HoldElapsed);
+    if (FHoldTimer != 0) Holding = this;
+  }
+  bool EndHold() override {
+    StopHold();
+    return !FHoldTaken;
+  }
 
   // The control's own store, for the recorder to go on from.
   void Remember(TKeyUtil Code) { FCode = Code.m_Value; }
+  // On the input thread, before the relay goes.
+  void StopHold() {
+    if (FHoldTimer != 0) KillTimer(nullptr, FHoldTimer);
+    FHoldTimer = 0;
+    if (Holding == this) Holding = nullptr;
+  }
 
+  THookDispatcher* Dispatcher = nullptr;       // where the recorder is attached
   std::unique_ptr<TKeyUtilRecorder> Recorder;  // created, used and destroyed on the input thread
 
 private:
+  // The relay whose hold is timed now: one capture runs at a time, on the input thread.
+  static inline TRelay* Holding = nullptr;
+
+  static void CALLBACK HoldElapsed(HWND, UINT, UINT_PTR Timer, DWORD) {
+    TRelay* relay = Holding;
+    if (relay == nullptr || relay->FHoldTimer != Timer) {
+      KillTimer(nullptr, Timer);
+      return;
+    }
+    relay->StopHold();
+    relay->FHoldTaken = true;
+    // Its repeats and its release belong to the answer, not to whatever window comes next.
+    if (relay->Dispatcher != nullptr) relay->Dispatcher->BlockRestOfKey(relay->FHeld.m_Value & 0xFF);
+    const bool confirm = relay->FHeld.VirtualKey() == VK_RETURN;
+    relay->ToControl([confirm](TShortcutInput& control) { control.AnswerForm(confirm); });
+  }
+
   template <typename TWork>
   void ToControl(TWork Work) {
     RunOnUiThread([alive = FAlive, control = &FControl, Work] {
@@ -85,6 +124,9 @@ private:
   std::weak_ptr<int> FAlive;
   TWindowHandle FWindow;
   std::atomic<uint32_t> FCode;
+  TKeyUtil FHeld;
+  UINT_PTR FHoldTimer = 0;
+  bool FHoldTaken = false;
 };
 
 TShortcutInput::~TShortcutInput() { StopCapture(); }
@@ -124,6 +166,7 @@ void TShortcutInput::Enter() {
   if (FCapture && !FRelay) {
     FRelay = std::make_unique<TRelay>(*this);
     FCapture->Input.Run([this](THookDispatcher& Dispatcher) {
+      FRelay->Dispatcher = &Dispatcher;
       FRelay->Recorder = std::make_unique<TKeyUtilRecorder>(Dispatcher, FCapture->Platform, *FRelay);
     });
   }
@@ -140,8 +183,16 @@ void TShortcutInput::StopCapture() {
   if (!FRelay) return;
   // Should another input have attached its recorder meanwhile, this one detaches nothing.
   // Once this returns, the input thread holds nothing of the relay any more.
-  FCapture->Input.Run([this](THookDispatcher&) { FRelay->Recorder.reset(); });
+  FCapture->Input.Run([this](THookDispatcher&) {
+    FRelay->StopHold();
+    FRelay->Recorder.reset();
+  });
   FRelay.reset();
+}
+
+void TShortcutInput::AnswerForm(bool Confirm) {
+  // As the dialog manager's Enter and Esc: the form's default or cancel button.
+  SendMessageW(Form().Handle(), WM_COMMAND, MAKEWPARAM(Confirm ? IDOK : IDCANCEL, 0), 0);
 }
 
 bool TShortcutInput::FocusLeavesControl() const {

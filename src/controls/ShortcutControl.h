@@ -69,6 +69,8 @@ private:
   void StopCapture();
   // A code the recorder stored: kept and told, without going back to the recorder.
   void Stored(TKeyUtil Value);
+  // Enter or Esc was held: the form's OK (Confirm) or Cancel.
+  void AnswerForm(bool Confirm);
   // Whether losing the focus to FFocusGoesTo leaves the control.
   bool FocusLeavesControl() const;
 

@@ -109,6 +109,9 @@ public:
   bool HasEventRecorder() const { return m_EventRecorder != nullptr; }
 
   const TPreventKeyList& KeyBlocks() const { return m_PreventKeys; }
+  // The rest of a key held now goes nowhere: its repeats and its release are swallowed,
+  // whoever is attached by then (a held key that answered a dialog).
+  void BlockRestOfKey(uint32_t ScanCode) { m_PreventKeys.AddKey(ScanCode, TKeyBlock::All); }
   // Forgets every block, as when the program's own window comes to the front.
   void ClearBlocks();
   uint32_t OwnProcessId() const { return m_OwnProcessId; }

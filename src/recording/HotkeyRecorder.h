@@ -17,6 +17,13 @@ public:
   virtual void StoreHotKey(TKeyUtil Code) = 0;
   virtual void SetDescText(const std::u16string& Text) = 0;
   virtual TWindowHandle TargetWindow() const = 0;
+  // Enter or Esc went down with no modifier held: held for about a second it stands for the
+  // dialog's OK or Cancel and is no trigger, so nothing is stored yet. The target times the
+  // hold; Code is what a tap of the key stores.
+  virtual void BeginHold(TKeyUtil Code) = 0;
+  // The held key went up, or another key went down first. True when it was a tap (the hold
+  // was not taken as OK or Cancel): the recorder then stores its code as any key's.
+  virtual bool EndHold() = 0;
 
 protected:
   ~THotkeyTarget() = default;
@@ -35,9 +42,13 @@ public:
 
 private:
   void Store(TKeyUtil Code);
+  // Ends a hold of Enter or Esc; stores its code when it was a tap.
+  void EndHold();
 
   TPlatform& m_Platform;
   THotkeyTarget& m_Control;
   uint32_t m_LastInput = 0;  // virtual key of the last key-down handled; 0 after any key-up
+  uint32_t m_Holding = 0;    // Enter or Esc while held alone; 0 otherwise
+  TKeyUtil m_HeldCode;       // what a tap of it stores
   TRecorderAttachment m_Attachment;  // last, so it detaches before the rest goes
 };

@@ -36,6 +36,7 @@ void TfrmHotKey::FormCreate() {
   btnCancel.SetText(LookupText(u"Cancel"));
   rbKey.SetText(LookupText(u"Hotkey"));
   rbMouse.SetText(LookupText(u"Mouse Button"));
+  lblHoldHint.SetText(LookupText(u"HINT_HOLD_KEYS"));
   // Entry n names button n; a list too short fails here, as any short list does.
   const std::vector<std::u16string>& names = LookupList(u"MOUSE_BUTTONS");
   std::vector<std::u16string> buttons;

@@ -38,6 +38,8 @@ public:
   TCheckBox cbxCtrl{*this, {.Bounds = {156, 152, 110, 17}, .Text = u"Ctrl"}};
   TCheckBox cbxAlt{*this, {.Bounds = {34, 180, 110, 17}, .Text = u"Alt"}};
   TCheckBox cbxWin{*this, {.Bounds = {156, 180, 110, 17}, .Text = u"Win"}};
+  // How to leave the dialog by keyboard, since every key tapped is a trigger.
+  TLabel lblHoldHint{*this, {.Bounds = {16, 208, 262, 42}, .NoPrefix = true}};
   // No modal result: it closes the dialog only once the trigger is accepted.
   TButton btnOK{*this, {.Bounds = {122, 257, 75, 25}, .Default = true}};
   TButton btnCancel{*this, {.Bounds = {205, 257, 75, 25}, .Cancel = true, .ModalResult = TModalResult::Cancel}};

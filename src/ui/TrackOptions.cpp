@@ -23,6 +23,7 @@ void TfrmRecordOptions::FormCreate() {
   cbxMouse.SetText(LookupText(u"Record Mouse"));
   cbxMove.SetText(LookupText(u"Record Mouse Move"));
   lblHotkey.SetText(LookupText(u"Record Hotkey"));
+  lblHoldHint.SetText(LookupText(u"HINT_HOLD_KEYS"));
   btnOK.SetText(LookupText(u"OK"));
   btnCancel.SetText(LookupText(u"Cancel"));
   cbxKey.SetChecked((FSettings.Record & RecordKeys) != 0);

@@ -22,6 +22,7 @@ public:
   TCheckBox cbxMove{*this, {.Bounds = {40, 87, 264, 30}, .WordWrap = true}};
   TLabel lblHotkey{*this, {.Bounds = {16, 152, 288, 14}}};
   TShortcutInput RecordHotkeyInput{*this, {.Bounds = {40, 171, 185, 0}}};
+  TLabel lblHoldHint{*this, {.Bounds = {16, 196, 288, 28}, .NoPrefix = true}};
   TButton btnOK{*this, {.Bounds = {156, 227, 75, 25}, .Default = true, .ModalResult = TModalResult::OK}};
   TButton btnCancel{*this, {.Bounds = {237, 227, 75, 25}, .Cancel = true, .ModalResult = TModalResult::Cancel}};
 

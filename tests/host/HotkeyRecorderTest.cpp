@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include <vector>
 
@@ -24,7 +25,8 @@ struct TKey {
   uint32_t extended;
 };
 constexpr TKey LCtrl{0xA2, 0x1D, 0}, RCtrl{0xA3, 0x1D, 1}, LShift{0xA0, 0x2A, 0}, LAlt{0xA4, 0x38, 0},
-    LWin{0x5B, 0x5B, 1}, A{0x41, 0x1E, 0}, E{0x45, 0x12, 0}, Tab{0x09, 0x0F, 0};
+    LWin{0x5B, 0x5B, 1}, A{0x41, 0x1E, 0}, E{0x45, 0x12, 0}, Tab{0x09, 0x0F, 0}, Enter{0x0D, 0x1C, 0},
+    Esc{0x1B, 0x01, 0};
 
 class TFakeShortcutInput : public THotkeyTarget {
 public:
@@ -35,10 +37,17 @@ public:
   }
   void SetDescText(const std::u16string& Text) override { m_Text = Text; }
   TWindowHandle TargetWindow() const override { return 77; }
+  void BeginHold(TKeyUtil Code) override { m_Holds += "begin " + std::to_string(Code.m_Value & TriggerMask) + ";"; }
+  bool EndHold() override {
+    m_Holds += m_HoldTaken ? "taken;" : "tap;";
+    return !m_HoldTaken;
+  }
 
   TKeyUtil m_Code;
   int m_Stored = 0;
   std::u16string m_Text;
+  std::string m_Holds;     // what the recorder told of holds
+  bool m_HoldTaken = false;  // the hold lasted long enough to answer the dialog
 };
 
 class HotkeyRecorderTest : public testing::Test {
@@ -112,6 +121,49 @@ TEST_F(HotkeyRecorderTest, AutoRepeatChangesNothing) {
   Down(A);
   EXPECT_EQ(m_Control.m_Stored, stored);
   EXPECT_EQ(m_Control.m_Code.m_Value & TriggerMask, ModifierControl | 0x1E);
+}
+
+// Enter and Esc pressed alone are held before they count: a tap stores them as any key, a
+// hold the target took as OK or Cancel stores nothing; with a modifier they are keys.
+TEST_F(HotkeyRecorderTest, EnterAndEscAloneWaitForTheirReleaseOrTheirHold) {
+  struct TStep {
+    const TKey* key;
+    bool down;
+  };
+  const uint32_t enter = 0x1C, esc = 0x01;  // as triggers compare: scan code and modifiers
+  const struct {
+    const char* name;
+    std::vector<TStep> steps;
+    bool taken;
+    std::string holds;
+    uint32_t code;  // 0xFFFFFFFF: nothing stored
+  } cases[] = {
+      {"Enter tapped", {{&Enter, true}, {&Enter, false}}, false, "begin " + std::to_string(enter) + ";tap;", enter},
+      {"Esc tapped", {{&Esc, true}, {&Esc, false}}, false, "begin " + std::to_string(esc) + ";tap;", esc},
+      {"Enter held with repeats until taken", {{&Enter, true}, {&Enter, true}, {&Enter, true}, {&Enter, false}}, true,
+       "begin " + std::to_string(enter) + ";taken;", 0xFFFFFFFF},
+      {"Enter, then A before Enter is up", {{&Enter, true}, {&A, true}}, false,
+       "begin " + std::to_string(enter) + ";tap;", 0x1E},
+      {"Ctrl+Enter is a key", {{&LCtrl, true}, {&Enter, true}}, false, "", ModifierControl | 0x1C},
+      {"Shift+Esc is a key", {{&LShift, true}, {&Esc, true}}, false, "", ModifierShift | 0x01},
+  };
+  for (const auto& c : cases) {
+    ResetKeyStates();
+    m_Control = TFakeShortcutInput();
+    m_Control.m_HoldTaken = c.taken;
+    TKeyUtilRecorder recorder(m_Dispatcher, m_Platform, m_Control);
+    for (const TStep& step : c.steps) {
+      const TKeyboardHookEvent event{step.key->vk, step.key->scan, step.key->extended | (step.down ? 0 : Up), 0, 0};
+      UpdateKeyState(event);
+      recorder.OnKeyEvent(event);
+    }
+    EXPECT_EQ(m_Control.m_Holds, c.holds) << c.name;
+    if (c.code == 0xFFFFFFFF) {
+      EXPECT_EQ(m_Control.m_Stored, 0) << c.name;
+    } else {
+      EXPECT_EQ(m_Control.m_Code.m_Value & TriggerMask, c.code) << c.name;
+    }
+  }
 }
 
 TEST_F(HotkeyRecorderTest, WinsTheForegroundBackForTheControl) {

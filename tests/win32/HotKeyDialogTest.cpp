@@ -231,6 +231,53 @@ TEST_F(HotKeyDialog, KeyboardTriggerIsWhatTheRecorderCaptured) {
   EXPECT_EQ(Hex(item.m_Hotkey.Value()), Hex(CtrlF5)) << "the captured code, virtual key included";
 }
 
+// Enter and Esc through the hook: a tap is captured as any key; held for about a second it
+// answers the dialog instead (Enter its OK, Esc its Cancel), is not captured, and the rest
+// of the held key goes nowhere.
+TEST_F(HotKeyDialog, HeldEnterConfirmsHeldEscCancelsAndATapIsCaptured) {
+  constexpr uint32_t Enter = (VK_RETURN << 12) | 0x1C;
+  {
+    THookItemList items;
+    THookItem& item = AddItem(items, 0);
+    const auto dialog = Dialog(items, item);
+    dialog->Show();
+    Key(VK_RETURN, 0x1C, true);
+    Key(VK_RETURN, 0x1C, false);
+    EXPECT_EQ(Hex(dialog->HotkeyInput.HotKey().m_Value), Hex(Enter)) << "a tap is a trigger";
+    EXPECT_EQ(dialog->ModalResult(), TModalResult::None);
+  }
+  {
+    THookItemList items;
+    THookItem& item = AddItem(items, 0);
+    const auto dialog = Dialog(items, item);
+    dialog->Show();
+    Key(VK_F5, 0x3F, true);
+    Key(VK_F5, 0x3F, false);
+    Key(VK_RETURN, 0x1C, true);
+    ASSERT_TRUE(RunMessagesUntil([&] { return dialog->ModalResult() != TModalResult::None; }))
+        << "a held Enter did not answer";
+    EXPECT_EQ(dialog->ModalResult(), TModalResult::OK);
+    EXPECT_EQ(Hex(item.m_Hotkey.Value()), Hex((VK_F5 << 12) | 0x3F)) << "the trigger captured before the hold";
+    EXPECT_EQ(m_Dispatcher.KeyboardHookProc(0, {VK_RETURN, 0x1C, 0, GetTickCount(), 0}), THookDecision::Swallow)
+        << "a repeat of the held Enter";
+    EXPECT_EQ(m_Dispatcher.KeyboardHookProc(0, {VK_RETURN, 0x1C, 0x80, GetTickCount(), 0}), THookDecision::Swallow);
+    RunQueuedMessages();
+    EXPECT_EQ(Hex(dialog->HotkeyInput.HotKey().m_Value), Hex((VK_F5 << 12) | 0x3F)) << "the held Enter is no trigger";
+  }
+  {
+    THookItemList items;
+    THookItem& item = AddItem(items, CtrlA);
+    const auto dialog = Dialog(items, item);
+    dialog->Show();
+    Key(VK_ESCAPE, 0x01, true);
+    ASSERT_TRUE(RunMessagesUntil([&] { return dialog->ModalResult() != TModalResult::None; }))
+        << "a held Esc did not answer";
+    EXPECT_EQ(dialog->ModalResult(), TModalResult::Cancel);
+    Key(VK_ESCAPE, 0x01, false);
+    EXPECT_EQ(Hex(item.m_Hotkey.Value()), Hex(CtrlA)) << "cancelled";
+  }
+}
+
 TEST_F(HotKeyDialog, TriggerOfAnotherItemOfTheProfileIsRefused) {
   constexpr uint32_t CtrlNumpadEnter = ModifierControl | (VK_RETURN << 12) | 0x11C;
   constexpr uint32_t CtrlEnter = ModifierControl | (VK_RETURN << 12) | 0x1C;

@@ -220,6 +220,14 @@ TEST_F(RecordOptions, Screenshots) {
     ShowAndSettle(keys);
     SaveScreenshot(keys.Handle(), std::u16string(u"multikey-options-") + look.suffix);
   }
+  // The longest hints: the German and the French texts.
+  for (const char16_t* language : {u"de", u"fr"}) {
+    UseLanguage(language);
+    const auto track = Track(RecordKeys, ModifierControl | F12);
+    ShowAndSettle(*track);
+    SaveScreenshot(track->Handle(), std::u16string(u"record-options-windows-") + language);
+  }
+  UseLanguage(u"en");
   TrySetStyle(SystemStyleName);
 }
 

@@ -99,6 +99,18 @@ inline void RunQueuedMessages() {
   }
 }
 
+// Lets the message loop run, timers included, until Done holds; false when it still does
+// not after Seconds (a fault, which the caller reports).
+inline bool RunMessagesUntil(const std::function<bool()>& Done, DWORD Seconds = 10) {
+  const DWORD start = GetTickCount();
+  while (!Done()) {
+    if (GetTickCount() - start > Seconds * 1000) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    RunQueuedMessages();
+  }
+  return true;
+}
+
 // Runs the form's modal loop over messages posted beforehand; a form that does not close in
 // time is closed, so that a fault fails the test instead of hanging it.
 inline TModalResult ShowModalWithin(TForm& Form) {

@@ -4,6 +4,7 @@
 
 TSingleKeyPage::TSingleKeyPage(TItemPageSite& Site, TPage& Sheet) : TItemPage(Site, Sheet) {
   lblKey.SetText(LookupText(u"Keystroke"));
+  lblHoldHint.SetText(LookupText(u"HINT_HOLD_KEYS"));
   KeyInput.CaptureHotkeys(Site.Services().Input, Site.Services().Platform);
   KeyInput.OnHotkey = [this](TShortcutInput&, TKeyUtil) { Changed(); };
   Name.edName.OnChange = [this] { Changed(); };

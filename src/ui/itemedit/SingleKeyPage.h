@@ -18,5 +18,6 @@ public:
   TNameBox Name{Form(), Sheet()};
   TLabel lblKey{Form(), {.Bounds = {12, 68, 376, 15}, .Parent = &Sheet()}};
   TShortcutInput KeyInput{Form(), {.Bounds = {12, 86, 376, 0}, .Parent = &Sheet()}};
+  TLabel lblHoldHint{Form(), {.Bounds = {12, 112, 376, 30}, .NoPrefix = true, .Parent = &Sheet()}};
   TRepeatGroup Repeat{Site(), Sheet(), true};
 };
