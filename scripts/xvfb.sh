@@ -4,7 +4,9 @@ start_private_display() {
   local fifo display
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # Wide enough for the gallery's 640-pixel form at 200 % with its frame; the end-to-end
+  # tests place their windows for this size.
+  Xvfb -displayfd 3 -screen 0 1320x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   TAPWELL_XVFB_PID=$!
   read -r display <"$fifo"
   rm -f "$fifo"

@@ -14,7 +14,8 @@ constexpr float TitleMargin = 7;
 
 Gdiplus::ARGB LinkColor() {
   // The system style's links are plain blue, as they always were; a palette has its own.
-  const COLORREF color = CurrentFormStyle().Native ? RGB(0, 0, 255) : StyleColor(TStyleColor::Link);
+  const bool ownBlue = CurrentFormStyle().Native && !OwnDrawingFollowsSystemColours();
+  const COLORREF color = ownBlue ? RGB(0, 0, 255) : StyleColor(TStyleColor::Link);
   return Gdiplus::Color::MakeARGB(255, GetRValue(color), GetGValue(color), GetBValue(color));
 }
 

@@ -19,7 +19,8 @@ Gdiplus::Color BrushColour(const Gdiplus::SolidBrush& Brush) {
   return colour;
 }
 
-bool Palette() { return !CurrentFormStyle().Native; }
+// The palette's colours, or the system's where the system style's own look gives way.
+bool Palette() { return !CurrentFormStyle().Native || OwnDrawingFollowsSystemColours(); }
 
 }  // namespace
 

@@ -96,6 +96,11 @@ bool HighContrastOn() {
          (highContrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
+// Dark where black text on it would read worse than white text.
+bool IsDark(COLORREF Color) {
+  return ContrastRatio(ToRgb(Color), 0x000000) < ContrastRatio(ToRgb(Color), 0xFFFFFF);
+}
+
 // DWMWA_USE_IMMERSIVE_DARK_MODE exists from Windows 10 20H1 (build 19041) on. Wine accepts
 // the call but has no dark caption to give, and a window it was made on later fails to
 // hide in Wine's X11 driver (BadWindow): there the caption is left as it is.
@@ -239,4 +244,8 @@ void StyleWindow(HWND Window) {
   } else if (ThemedAsList(Window)) {
     SetWindowTheme(Window, ListTheme(style, false), nullptr);
   }
+}
+
+bool OwnDrawingFollowsSystemColours() {
+  return CurrentFormStyle().Native && (HighContrastOn() || IsDark(GetSysColor(COLOR_WINDOW)));
 }

@@ -59,6 +59,11 @@ void RestyleAfterSystemChange();
 // A colour of the current style; the system's own colour under the system style.
 COLORREF StyleColor(TStyleColor Color);
 
+// Whether parts a control draws itself take the system's colours (StyleColor) under the
+// system style, instead of a light look of their own: in high contrast, or whenever the
+// system's windows are dark, where that look would be unreadable.
+bool OwnDrawingFollowsSystemColours();
+
 // For WM_CTLCOLORDLG/STATIC/BTN/EDIT/LISTBOX/SCROLLBAR sent about Control: sets the text
 // and background colours in DC and returns the background brush (owned here), or null
 // under the system style, when the system answers.

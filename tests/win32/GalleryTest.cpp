@@ -167,6 +167,31 @@ int PixelsOf(HWND Window, const RECT& Area, COLORREF Colour) {
   return count;
 }
 
+// The colours of Windows' "High Contrast Black" theme for every element, put back as they
+// were on the way out. (Wine does not take the high-contrast flag itself; that a palette
+// gives way to the system's look then is the style table's rule, tested with it.)
+class THighContrastColours {
+public:
+  THighContrastColours() {
+    for (std::size_t i = 0; i < std::size(Elements); ++i) m_Saved[i] = GetSysColor(Elements[i]);
+    SetSysColors(static_cast<int>(std::size(Elements)), Elements, Colors);
+  }
+  ~THighContrastColours() { SetSysColors(static_cast<int>(std::size(Elements)), Elements, m_Saved.data()); }
+  THighContrastColours(const THighContrastColours&) = delete;
+  THighContrastColours& operator=(const THighContrastColours&) = delete;
+
+private:
+  static constexpr INT Elements[] = {COLOR_WINDOW,     COLOR_WINDOWTEXT, COLOR_BTNFACE,   COLOR_BTNTEXT,
+                                     COLOR_HIGHLIGHT,  COLOR_HIGHLIGHTTEXT, COLOR_GRAYTEXT, COLOR_3DLIGHT,
+                                     COLOR_3DSHADOW,   COLOR_3DHILIGHT,  COLOR_3DDKSHADOW, COLOR_HOTLIGHT,
+                                     COLOR_ACTIVECAPTION, COLOR_CAPTIONTEXT, COLOR_WINDOWFRAME};
+  static constexpr COLORREF Colors[] = {RGB(0, 0, 0),       RGB(255, 255, 255), RGB(0, 0, 0),       RGB(255, 255, 255),
+                                        RGB(26, 235, 255),  RGB(0, 0, 0),       RGB(63, 242, 63),   RGB(255, 255, 255),
+                                        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 0),
+                                        RGB(0, 0, 128),     RGB(255, 255, 255), RGB(255, 255, 255)};
+  std::array<COLORREF, std::size(Elements)> m_Saved{};
+};
+
 TEST(Gallery, EveryControlUnderTheSystemStyleALightAndADarkPalette) {
   const TGdiplusSession gdiplus;
   const TImageResources images(PictureFolder(), [](auto, auto, auto) { return IDOK; });
@@ -178,7 +203,8 @@ TEST(Gallery, EveryControlUnderTheSystemStyleALightAndADarkPalette) {
   } looks[] = {{u"Windows", 96, u"gallery-system"},
                {u"Paper", 96, u"gallery-paper"},
                {u"Cyan Night", 96, u"gallery-cyan-night"},
-               {u"Cyan Night", 144, u"gallery-cyan-night-150"}};
+               {u"Cyan Night", 144, u"gallery-cyan-night-150"},
+               {u"Windows", 192, u"gallery-system-200"}};
   for (const auto& look : looks) {
     SCOPED_TRACE(std::string(look.style.begin(), look.style.end()) + " at " + std::to_string(look.dpi));
     ASSERT_TRUE(TrySetStyle(look.style));
@@ -222,6 +248,35 @@ TEST(Gallery, EveryControlUnderTheSystemStyleALightAndADarkPalette) {
       EXPECT_GT(PixelsOf(window, selectedText, StyleColor(TStyleColor::HighlightText)), 5);
     }
   }
+  TrySetStyle(SystemStyleName);
+}
+
+// In high contrast the system's look draws every control, ours included, in the theme's
+// colours.
+TEST(Gallery, HighContrastDrawsEveryControlInTheThemesColours) {
+  const TGdiplusSession gdiplus;
+  const TImageResources images(PictureFolder(), [](auto, auto, auto) { return IDOK; });
+  const TDrawingTools tools(false);
+  const THighContrastColours theme;
+  ASSERT_TRUE(TrySetStyle(SystemStyleName));
+  TGalleryForm form;
+  ShowAndSettle(form);
+  SaveScreenshot(form.Handle(), u"gallery-high-contrast");
+  const HWND window = form.Handle();
+  EXPECT_EQ(ScreenPixel(window, form.Scale(636), form.Scale(426)), RGB(0, 0, 0));
+  RECT label{};
+  GetWindowRect(form.lblDelay.Handle(), &label);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&label), 2);
+  EXPECT_GT(PixelsOf(window, label, RGB(255, 255, 255)), 10);
+  // Our own list's rows: an unselected row's background and the selected row's text.
+  RECT list{};
+  GetWindowRect(form.lvItems.Handle(), &list);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&list), 2);
+  const RECT row2 = form.lvItems.GetItemRect(2);
+  EXPECT_EQ(ScreenPixel(window, list.left + row2.right - form.Scale(8), list.top + row2.top + form.Scale(4)), RGB(0, 0, 0));
+  const RECT selectedText{list.left + form.Scale(58), list.top + form.RowTextY(1), list.left + form.Scale(200),
+                          list.top + form.RowTextY(1) + form.Scale(12)};
+  EXPECT_GT(PixelsOf(window, selectedText, RGB(0, 0, 0)), 5);
   TrySetStyle(SystemStyleName);
 }
 
