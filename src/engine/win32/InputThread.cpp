@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/win32/HiddenWindow.h"
+
 namespace {
 
 constexpr wchar_t WindowClass[] = L"TapwellInputThread";
@@ -48,14 +50,7 @@ void TInputThread::Loop(HANDLE ready) {
   m_ThreadId = GetCurrentThreadId();
   // Input answers first: a busy desktop must not keep the hooks from their turn.
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = WindowClass;
-  RegisterClassExW(&windowClass);  // fails harmlessly when already registered
-  m_Window = CreateWindowExW(0, WindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  m_Window = CreateHiddenWindow({.ClassName = WindowClass, .WindowProc = WindowProc});
   SetEvent(ready);
   if (m_Window == nullptr) return;
 

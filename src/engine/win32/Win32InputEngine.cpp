@@ -7,6 +7,7 @@
 #include "engine/TaskList.h"
 #include "model/InputData.h"
 #include "platform/Platform.h"
+#include "platform/win32/HiddenWindow.h"
 
 namespace {
 
@@ -114,16 +115,12 @@ void TWin32InputEngine::CheckHooks() {
 
 void TWin32InputEngine::OpenNoticeWindow() {
   if (m_NoticeWindow != nullptr) return;
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = NoticeWindowProc;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = NoticeWindowClass;
-  RegisterClassExW(&windowClass);  // fails harmlessly when already registered
   // Top-level and hidden: message-only windows get no power broadcasts.
-  m_NoticeWindow = CreateWindowExW(WS_EX_TOOLWINDOW, NoticeWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                   nullptr, instance, nullptr);
+  m_NoticeWindow = CreateHiddenWindow({.ClassName = NoticeWindowClass,
+                                       .WindowProc = NoticeWindowProc,
+                                       .Parent = nullptr,
+                                       .ExStyle = WS_EX_TOOLWINDOW,
+                                       .Style = WS_POPUP});
   if (m_NoticeWindow == nullptr) return;
   SetWindowLongPtrW(m_NoticeWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_SessionNotices = WTSRegisterSessionNotification(m_NoticeWindow, NOTIFY_FOR_THIS_SESSION) != FALSE;

@@ -2,6 +2,8 @@
 
 #include <mmsystem.h>
 
+#include "platform/win32/HiddenWindow.h"
+
 namespace {
 
 constexpr wchar_t TaskWindowClass[] = L"TapwellTaskWindow";
@@ -12,14 +14,7 @@ constexpr LONG TickMilliseconds = 1;
 }  // namespace
 
 TWin32TaskTimer::TWin32TaskTimer() {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = TaskWindowClass;
-  RegisterClassExW(&windowClass);  // fails harmlessly when already registered
-  m_Window = CreateWindowExW(0, TaskWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  m_Window = CreateHiddenWindow({.ClassName = TaskWindowClass, .WindowProc = WindowProc});
   if (m_Window != nullptr) SetWindowLongPtrW(m_Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
   m_Waitable = CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer, TIMER_ALL_ACCESS);
