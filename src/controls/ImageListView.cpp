@@ -1,5 +1,8 @@
 #include "controls/ImageListView.h"
 
+#include <algorithm>
+#include <string>
+
 #include "model/InternalError.h"
 
 namespace {
@@ -146,6 +149,10 @@ bool TImageListView::Notify(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT&
       ItemChanged(*reinterpret_cast<const NMLISTVIEW*>(lParam));
       Result = 0;
       return true;
+    case LVN_GETDISPINFOW:
+      GiveItemText(reinterpret_cast<NMLVDISPINFOW*>(lParam)->item);
+      Result = 0;
+      return true;
     case NM_RETURN:
       // Activation comes from here and from the double click rather than from
       // LVN_ITEMACTIVATE, which some list views send for Enter without the row's index.
@@ -223,4 +230,12 @@ void TImageListView::ItemChanged(const NMLISTVIEW& Change) {
   if (!selectedNow || Change.iItem < 0 || Change.iItem == FLastSelected) return;
   FLastSelected = Change.iItem;
   if (OnItemSelected) OnItemSelected(FLastSelected);
+}
+
+void TImageListView::GiveItemText(LVITEMW& Item) const {
+  if ((Item.mask & LVIF_TEXT) == 0 || Item.pszText == nullptr || Item.cchTextMax <= 0) return;
+  const std::u16string text = OnItemText && Item.iItem >= 0 && Item.iItem < FCount ? OnItemText(Item.iItem) : u"";
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(Item.cchTextMax - 1));
+  std::copy_n(text.data(), length, reinterpret_cast<char16_t*>(Item.pszText));
+  Item.pszText[length] = L'\0';
 }

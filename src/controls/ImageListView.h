@@ -75,6 +75,9 @@ public:
   std::function<void(const TListItemPaint& Item)> OnDrawItem;
   // The selected row changed (-1: none left).
   std::function<void(int Index)> OnItemSelected;
+  // The row's text for those who do not see it: the list view asks for it when a screen
+  // reader reads the row. May stay empty.
+  std::function<std::u16string(int Index)> OnItemText;
   // Double click on a row, or Enter on the selected one.
   std::function<void(int Index)> OnItemActivated;
   // Right click on a row, or on empty space (-1), at a point on the screen.
@@ -87,6 +90,8 @@ protected:
   void Rescaled() override { ApplyItemHeight(); }
 
 private:
+  // Answers the list view's question for a row's text (LVN_GETDISPINFO) from OnItemText.
+  void GiveItemText(LVITEMW& Item) const;
   struct TImageListDeleter {
     void operator()(HIMAGELIST List) const { ImageList_Destroy(List); }
   };

@@ -117,6 +117,10 @@ std::u16string GetItemName(const THookItem& Item) {
   return name;
 }
 
+std::u16string GetItemSpokenText(const THookItem& Item) {
+  return GetItemName(Item) + u", " + ListEntry(u"ACTION_NAMES", KindIndex(Item.m_Command.m_Type));
+}
+
 const TGPBitmap* GetItemImage(const THookItem& Item) {
   return Pictures.Kinds[KindIndex(Item.m_Command.m_Type) + (Item.m_Enabled ? 0 : KindCount)];
 }
@@ -162,4 +166,8 @@ std::u16string GetEventTimeString(const TCommandInput& Input, int32_t Index) {
   std::u16string result = TimeFormat;
   if (const std::size_t place = result.find(u"%f"); place != std::u16string::npos) result.replace(place, 2, text);
   return result;
+}
+
+std::u16string GetEventSpokenText(const TCommandInput& Input, int32_t Index) {
+  return GetEventTimeString(Input, Index) + u", " + GetEventName(Input, Index);
 }

@@ -61,6 +61,9 @@ void SetDecimalSeparator(std::u16string Separator);
 // "<base name> (<trigger>)", followed by the disabled mark for a disabled item. A function
 // number beyond its language list names nothing. Throws EInternalError for a kind outside 0-8.
 std::u16string GetItemName(const THookItem& Item);
+// What a screen reader says of the item's row: its name with the trigger (and the disabled
+// mark), then the name of its kind of command.
+std::u16string GetItemSpokenText(const THookItem& Item);
 // The kind picture, grey for a disabled item; not the caller's to free.
 const TGPBitmap* GetItemImage(const THookItem& Item);
 
@@ -72,3 +75,5 @@ std::u16string GetEventName(const TCommandInput& Input, int32_t Index);
 const TGPBitmap* GetEventImage(const TCommandInput& Input, int32_t Index);
 // The event's time stamp since the start of the recording: "1.50 s".
 std::u16string GetEventTimeString(const TCommandInput& Input, int32_t Index);
+// What a screen reader says of the event's row: its time, then its name.
+std::u16string GetEventSpokenText(const TCommandInput& Input, int32_t Index);

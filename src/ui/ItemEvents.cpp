@@ -25,6 +25,9 @@ TItemEventList::TItemEventList(TImageListView& List, TLinkSpeedButton& TimerButt
     TimerButton.SetTitle(GetEventTimeString(*FInput, Index));
   };
   FPane.OnPaintRow = [this](Gdiplus::Graphics& Graphics, const TPaneRow& Row) { PaintRow(Graphics, Row); };
+  FList.OnItemText = [this](int Index) {
+    return Index < FInput->FCount ? GetEventSpokenText(*FInput, Index) : std::u16string();
+  };
   FList.OnItemActivated = [this](int Index) {
     if (Index >= 0 && OnEditDelay) OnEditDelay(Index);
   };

@@ -129,6 +129,11 @@ void TfrmMain::FormCreate() {
   FItemPane.AddButton(btnItemEditDropDown, {.Top = 16});
   FItemPane.AddButton(btnItemEdit, {.Top = 16});
   FItemPane.OnPaintRow = [this](Gdiplus::Graphics& Graphics, const TPaneRow& Row) { PaintItemRow(Graphics, Row); };
+  lvwProfiles.OnItemText = [this](int Index) { return ProfileSpokenText(Index); };
+  lvwItems.OnItemText = [this](int Index) {
+    const bool shown = FProfile != nullptr && Index < FProfile->m_Items.FCount;
+    return shown ? GetItemSpokenText(FProfile->m_Items.Get(Index)) : std::u16string();
+  };
   lvwItems.OnItemSelected = [this](int Index) { ItemSelected(Index); };
   lvwItems.OnItemCountChanged = [this](int Count) {
     btnEnableAll.SetEnabled(Count > 0);
@@ -324,6 +329,13 @@ void TfrmMain::PaintProfileRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row)
   DrawRowText(Graphics, profile.GetSubString(), tools.TextFont(), 72.0f, Row.Top + 28.0f, name);
   DrawRowText(Graphics, CountText(Text(u"PROFILE_DESC"), profile.m_cInitialize), tools.SmallFont(), 72.0f,
               Row.Top + 42.0f, RowDetailColor(Row.Selected));
+}
+
+std::u16string TfrmMain::ProfileSpokenText(int Index) const {
+  if (Index >= FServices.Profiles.FCount) return {};
+  const THookProfile& profile = FServices.Profiles.Get(Index);
+  if (IsDefaultRow(Index)) return profile.m_Name;
+  return profile.m_Name + u", " + profile.GetSubString() + u", " + CountText(Text(u"PROFILE_DESC"), profile.m_cInitialize);
 }
 
 void TfrmMain::ProfileSelected(int Index) {

@@ -135,6 +135,8 @@ private:
 
   // Rows
   void PaintProfileRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) const;
+  // What a screen reader says of the profile's row: what the row shows.
+  std::u16string ProfileSpokenText(int Index) const;
   void ProfileSelected(int Index);
   void PaintItemRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) const;
   void ItemSelected(int Index);

@@ -127,6 +127,25 @@ TEST_F(ItemTexts, ItemNameIsTheBaseNameByKindAndTheTrigger) {
   EXPECT_EQ(Narrow(GetItemName(disabled)), "Copy (Ctrl + F3) *Disabled");
 }
 
+// What a screen reader says of a row: all the row shows, in words.
+TEST_F(ItemTexts, SpokenTextsSayWhatTheRowShows) {
+  THookItem named = Item(TCommandKind::Text, u"Greeting", CtrlF3);
+  named.m_Command.m_Text = std::make_unique<TCommandText>();
+  named.m_Enabled = false;
+  EXPECT_EQ(Narrow(GetItemSpokenText(named)), "Greeting (Ctrl + F3) *Disabled, Type Text");
+  EXPECT_EQ(Narrow(GetItemSpokenText(Item(TCommandKind::Playback))), "Playback (F9), Playback");
+
+  TCommandInput input;
+  TInputData first{}, second{};
+  first.m_ScanCode = 0x1E;
+  second.m_ScanCode = 0x1E;
+  second.m_KeyboardFlags = 2;
+  second.m_Time = 1500;
+  input.Add(first);
+  input.Add(second);
+  EXPECT_EQ(Narrow(GetEventSpokenText(input, 1)), "1.50 Seconds, A");
+}
+
 TEST_F(ItemTexts, PicturesComeFromTheTablesStartUpFilled) {
   static const char dummies[2 * KindCount + 32] = {};
   const auto picture = [](std::size_t i) { return reinterpret_cast<const TGPBitmap*>(&dummies[i]); };

@@ -149,6 +149,28 @@ TEST(ImageListView, EnterActivatesTheSelectedRowRatherThanTheFormsDefaultButton)
   EXPECT_EQ(okClicks, 0);
 }
 
+// A screen reader asks the list view for a row's text, as LVM_GETITEMTEXT does: the owner's
+// text, cut to the room given, and nothing for a row beyond the count.
+TEST(ImageListView, RowsTellTheirTextToWhoeverAsksTheListView) {
+  TListForm form;
+  form.lvwRows.OnItemText = [](int index) { return u"Row " + std::u16string(1, char16_t(u'0' + index)) + u", Type Text"; };
+  form.Show();
+  form.Prepare(3, 0);
+  const auto text = [&](int row, int room) {
+    std::wstring buffer(static_cast<std::size_t>(room), L'?');
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.pszText = buffer.data();
+    item.cchTextMax = room;
+    const auto length = SendMessageW(form.lvwRows.Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                     reinterpret_cast<LPARAM>(&item));
+    return buffer.substr(0, static_cast<std::size_t>(length));
+  };
+  EXPECT_EQ(text(2, 64), L"Row 2, Type Text");
+  EXPECT_EQ(text(1, 6), L"Row 1");
+  EXPECT_EQ(text(5, 64), L"");
+}
+
 TEST(ImageListView, DeletingARowMovesTheSelectionAsDescribed) {
   const struct {
     const char* name;
