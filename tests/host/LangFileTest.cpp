@@ -50,7 +50,7 @@ const std::vector<std::u16string> SingleTexts = {
     u"Simulate Type", u"Simulate Type Tips", u"Simulate Type2", u"Simulate Type2 Tips", u"Window Message Mode",
     u"Window Message Mode Tips", u"Action Time Hint", u"Delay between event", u"About", u"Close",
     u"ABOUT_HINT2", u"ABOUT_HINT3", u"SAVE_TROUBLE", u"SAVE_TROUBLE_RETRY", u"SAVE_LEFT_ALONE", u"SAVE_RECOVERY",
-    u"SAVE_RECOVERED", u"SAVE_FAILED", u"NO_DATA_FOLDER", u"OPEN_FAILED",
+    u"SAVE_RECOVERED", u"SAVE_FAILED", u"NO_DATA_FOLDER", u"OPEN_FAILED", u"NO_ITEMS",
 };
 
 // The conversion letters of a printf-style format ("%%" is a literal percent sign).
@@ -81,14 +81,14 @@ TEST(ShippedLanguageFile, HoldsExactlyTheSixLanguagesEnglishFirst) {
 }
 
 TEST(ShippedLanguageFile, EveryLanguageDefinesEveryTextWithItsEntriesAndPlaceholders) {
-  ASSERT_EQ(SingleTexts.size() + Lists.size(), 104u);
+  ASSERT_EQ(SingleTexts.size() + Lists.size(), 105u);
   for (const std::u16string& code : ShippedLanguages) {
     const TLanguageTables tables =
         TLanguageTables::LoadFile(ShippedFile, std::vector<std::u16string>{u"/Lang=" + code}, u"");
     SCOPED_TRACE(Utf16ToUtf8(code));
     ASSERT_EQ(tables.Name(), code);
     // Each ID once: a duplicate would hide a second translation, an extra one is a typo.
-    EXPECT_EQ(tables.Count(), 104);
+    EXPECT_EQ(tables.Count(), 105);
 
     for (const auto& [id, needed] : Lists) {
       SCOPED_TRACE(Utf16ToUtf8(id));
