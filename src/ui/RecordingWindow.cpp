@@ -14,6 +14,11 @@
 
 namespace {
 
+// "1 event recorded", "2 events recorded", as the language says a count.
+std::u16string RecordedText(int32_t Count) {
+  return FormatNumbers(LookupCountText(u"Recorded", Count), {static_cast<double>(Count)});
+}
+
 // Room beside the hint in a track recording: its left margin and the space to its right.
 constexpr int TrackTextRoom = 28;
 constexpr int ButtonsTopForKeys = 36;
@@ -65,7 +70,6 @@ TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, THo
 
 void TfrmActionRecorder::FormCreate() {
   SetCaption(ProductTitle);
-  FHintFormt = LookupText(u"Recorded");
   FHinTKeyUtilStart = LookupText(u"Record Start");
   FHinTKeyUtilStop = LookupText(u"Record Stop");
   btnOK.SetTitle(LookupText(u"Stop Recording"));
@@ -104,7 +108,7 @@ TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events)
 void TfrmActionRecorder::InitForKey() {
   FMouse = false;
   tmrBlinkHotkey.SetEnabled(false);
-  lblInfo.SetText(FormatNumbers(FHintFormt, {0}));
+  lblInfo.SetText(RecordedText(0));
   AutoSize(lblInfo);
   lblHotkey.SetVisible(false);
   btnOK.SetVisible(true);
@@ -128,11 +132,11 @@ void TfrmActionRecorder::InitForMouse(TKeyUtil RecordHotkey) {
 
 void TfrmActionRecorder::HintCount(int32_t count) {
   if (FMouse) {
-    lblInfo.SetText(FormatNumbers(FHintFormt, {static_cast<double>(count)}) + FHinTKeyUtilStop);
+    lblInfo.SetText(RecordedText(count) + FHinTKeyUtilStop);
     AutoSize(lblInfo);
     FitTrackWidth(CancelMarginCounting);
   } else {
-    lblInfo.SetText(FormatNumbers(FHintFormt, {static_cast<double>(count)}));
+    lblInfo.SetText(RecordedText(count));
     AutoSize(lblInfo);
     btnOK.SetEnabled(count > 0);
   }
