@@ -1,5 +1,7 @@
 #include "controls/ImageListView.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <string>
 
@@ -133,9 +135,58 @@ bool TImageListView::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, L
       Result = DefSubclassProc(Handle(), Message, wParam, lParam) | DLGC_WANTMESSAGE;
       return true;
     }
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      // A list without rows sends no custom-draw stage to paint in.
+      if (FCount > 0 || !OnPaintEmpty) return false;
+      Result = DefSubclassProc(Handle(), Message, wParam, lParam);
+      if (Message == WM_PRINTCLIENT) {
+        OnPaintEmpty(reinterpret_cast<HDC>(wParam), ClientRect());
+      } else {
+        const TWindowDC dc(Handle());
+        OnPaintEmpty(dc.Get(), ClientRect());
+      }
+      return true;
+    }
+    case WM_KEYDOWN:
+      if (wParam != VK_DELETE || FLastSelected < 0 || !OnDeleteKey) return false;
+      OnDeleteKey(FLastSelected);
+      Result = 0;
+      return true;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      // Shift+F10 opens the menu here, so that its F10 never goes on to open the window menu.
+      if (wParam != VK_F10 || GetKeyState(VK_SHIFT) >= 0) return false;
+      if (Message == WM_SYSKEYDOWN) KeyboardMenu();
+      Result = 0;
+      return true;
+    case WM_CONTEXTMENU:
+      // At (-1, -1): the Apps key; a right click comes as NM_RCLICK.
+      if (GET_X_LPARAM(lParam) != -1 || GET_Y_LPARAM(lParam) != -1) return false;
+      KeyboardMenu();
+      Result = 0;
+      return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The selected row shows whether the list has the focus.
+      if (FLastSelected >= 0) RedrawItem(FLastSelected);
+      return false;
     default:
       return false;
   }
+}
+
+void TImageListView::KeyboardMenu() {
+  if (!OnShowMenu) return;
+  RECT client = ClientRect();
+  POINT point{client.left + Scale(8), client.top + Scale(8)};
+  if (FLastSelected >= 0) {
+    SendMessageW(Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(FLastSelected), FALSE);
+    const RECT row = GetItemRect(FLastSelected);
+    point = {row.left + (row.right - row.left) / 4, row.top + (row.bottom - row.top) / 2};
+  }
+  ClientToScreen(Handle(), &point);
+  OnShowMenu(FLastSelected, point);
 }
 
 bool TImageListView::Notify(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) {

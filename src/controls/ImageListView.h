@@ -73,6 +73,8 @@ public:
   // Once per paint, before any row: the place to move floating buttons.
   std::function<void(HDC DC, const RECT& Client)> OnDraw;
   std::function<void(const TListItemPaint& Item)> OnDrawItem;
+  // Over the whole client area after every paint while the list has no rows.
+  std::function<void(HDC DC, const RECT& Client)> OnPaintEmpty;
   // The selected row changed (-1: none left).
   std::function<void(int Index)> OnItemSelected;
   // The row's text for those who do not see it: the list view asks for it when a screen
@@ -80,8 +82,11 @@ public:
   std::function<std::u16string(int Index)> OnItemText;
   // Double click on a row, or Enter on the selected one.
   std::function<void(int Index)> OnItemActivated;
-  // Right click on a row, or on empty space (-1), at a point on the screen.
+  // Right click on a row, or on empty space (-1), at a point on the screen; or the Apps
+  // key or Shift+F10: the selected row (-1 without one), at that row's left half.
   std::function<void(int Index, POINT ScreenPoint)> OnShowMenu;
+  // Delete pressed with a row selected.
+  std::function<void(int Index)> OnDeleteKey;
   std::function<void(int Count)> OnItemCountChanged;
 
 protected:
@@ -104,6 +109,7 @@ private:
   LRESULT CustomDraw(const NMLVCUSTOMDRAW& Draw);
   void PaintItem(const NMCUSTOMDRAW& Draw) const;
   void Clicked(const NMITEMACTIVATE& Click);
+  void KeyboardMenu();
   void ItemChanged(const NMLISTVIEW& Change);
   void RepaintChildrenAfterScroll();
 

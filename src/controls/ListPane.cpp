@@ -16,6 +16,7 @@ int To96(int Pixels, UINT Dpi) { return MulDiv(Pixels, 96, static_cast<int>(Dpi)
 TListPane::TListPane(TImageListView& List) : FList(List) {
   FList.OnDraw = [this](HDC DC, const RECT&) { Draw(DC); };
   FList.OnDrawItem = [this](const TListItemPaint& Item) { PaintRow(Item); };
+  FList.OnPaintEmpty = [this](HDC DC, const RECT&) { PaintEmptyHint(DC); };
 }
 
 void TListPane::AddButton(TControl& Button, TRowButtonPlace Place) {
@@ -31,6 +32,17 @@ void TListPane::Draw(HDC DC) const {
   for (const TFloatingButton& floating : FButtons) floating.Button.SetVisible(show);
   if (show) PlaceButtons(selected);
   PaintSeparator(DC);
+}
+
+void TListPane::PaintEmptyHint(HDC DC) const {
+  if (EmptyHint.empty()) return;
+  const UINT dpi = FList.Form().Dpi();
+  const RECT client = FList.ClientRect();
+  Gdiplus::Graphics graphics(DC);
+  PrepareGraphics(graphics, dpi);
+  // A margin of 16 at each side, in the upper part where the first rows would be.
+  const auto width = static_cast<float>(To96(client.right, dpi)) - 32.0f;
+  DrawListHint(graphics, EmptyHint, Gdiplus::RectF(16.0f, 16.0f, width, 96.0f));
 }
 
 void TListPane::PlaceButtons(int Index) const {
@@ -75,4 +87,11 @@ void TListPane::PaintRow(const TListItemPaint& Item) const {
                        static_cast<int>(row.Height), row.Selected);
   }
   if (OnPaintRow) OnPaintRow(graphics, row);
+  graphics.Flush();
+  // The list view draws no focus around rows it leaves to the window.
+  if (FList.CustomDrawItem() && Item.Selected && FList.Focused()) {
+    RECT focus = Item.Rect;
+    InflateRect(&focus, -FList.Scale(3), -FList.Scale(3));
+    DrawFocusRect(Item.DC, &focus);
+  }
 }

@@ -3,7 +3,8 @@
 // editor's recorded events show them: an image list view whose rows its owner paints over
 // the style's row background, a separator line near the right edge when the rows are the
 // window's to paint, and buttons floating over the selected row. The buttons are placed
-// anew before every paint, so they follow the selection and the scrolling.
+// anew before every paint, so they follow the selection and the scrolling. While the list
+// has the focus its selected row wears a dotted frame; a list without rows may show a hint.
 #include <windows.h>
 // GDI+ needs the COM types that WIN32_LEAN_AND_MEAN leaves out of <windows.h>.
 #include <objidl.h>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "controls/ImageListView.h"
@@ -52,6 +54,8 @@ public:
   std::function<void(int Index)> OnPlaceButtons;
   // The row's content, over its background.
   std::function<void(Gdiplus::Graphics& Graphics, const TPaneRow& Row)> OnPaintRow;
+  // Shown in the list while it has no rows (what to do to make the first one).
+  std::u16string EmptyHint;
 
 private:
   struct TFloatingButton {
@@ -62,6 +66,7 @@ private:
   void Draw(HDC DC) const;
   void PlaceButtons(int Index) const;
   void PaintSeparator(HDC DC) const;
+  void PaintEmptyHint(HDC DC) const;
   void PaintRow(const TListItemPaint& Item) const;
 
   TImageListView& FList;

@@ -81,3 +81,12 @@ void DrawRowText(Gdiplus::Graphics& Graphics, std::u16string_view Text, const Gd
   Gdiplus::SolidBrush brush(Colour);
   Graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &Font, Gdiplus::PointF(X, Y), &brush);
 }
+
+void DrawListHint(Gdiplus::Graphics& Graphics, std::u16string_view Text, const Gdiplus::RectF& Box) {
+  const std::wstring text = ToWide(Text);
+  Gdiplus::SolidBrush brush(RowDetailColor(false));
+  Gdiplus::StringFormat format;
+  format.SetAlignment(Gdiplus::StringAlignmentCenter);
+  format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+  Graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &DrawingTools().TextFont(), Box, &format, &brush);
+}

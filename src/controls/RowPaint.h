@@ -35,3 +35,5 @@ Gdiplus::Color RowSeparatorColor();
 void DrawRowPicture(Gdiplus::Graphics& Graphics, const TGPBitmap* Picture, float X, float Y);
 void DrawRowText(Gdiplus::Graphics& Graphics, std::u16string_view Text, const Gdiplus::Font& Font, float X, float Y,
                  Gdiplus::Color Colour);
+// What an empty list holds instead of rows: Text centred in Box, broken into lines within it.
+void DrawListHint(Gdiplus::Graphics& Graphics, std::u16string_view Text, const Gdiplus::RectF& Box);

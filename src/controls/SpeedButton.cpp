@@ -7,7 +7,7 @@
 #include "forms/ScopedWin.h"
 
 TSpeedButton::TSpeedButton(TForm& Form, const TSpeedButtonArgs& Args)
-    : TCustomControl(Form, {.Bounds = Args.Bounds, .Parent = Args.Parent}),
+    : TCustomControl(Form, {.Style = Args.TabStop ? WS_TABSTOP | WS_GROUP : 0u, .Bounds = Args.Bounds, .Parent = Args.Parent}),
       FGroupIndex(Args.GroupIndex),
       FAllowAllUp(Args.AllowAllUp),
       FFlat(Args.Flat) {
@@ -46,6 +46,12 @@ void TSpeedButton::Paint(HDC DC, const RECT& Client) {
   } else if (!FFlat) {
     DrawEdge(DC, Client, TEdge::Flat);
   }
+  if (Focused()) {
+    // Inverted dots show on the palettes' colours as on the system's.
+    RECT focus = Client;
+    InflateRect(&focus, -Scale(2), -Scale(2));
+    DrawFocusRect(DC, &focus);
+  }
 }
 
 void TSpeedButton::PaintBackground(HDC DC) const {
@@ -79,9 +85,49 @@ bool TSpeedButton::Inside(LPARAM Point) const {
   return PtInRect(&client, point) != FALSE;
 }
 
+bool TSpeedButton::Key(UINT Message, WPARAM Key) {
+  if (Key == VK_RETURN && Message == WM_KEYDOWN) {
+    Click();
+    return true;
+  }
+  if (Key != VK_SPACE) return false;
+  if (Message == WM_KEYDOWN) {
+    FSpaceDown = true;
+    Invalidate();
+  } else if (FSpaceDown) {
+    FSpaceDown = false;
+    Invalidate();
+    Click();
+  }
+  return true;
+}
+
 bool TSpeedButton::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) {
   if (TCustomControl::HandleMessage(Message, wParam, lParam, Result)) return true;
   switch (Message) {
+    case WM_GETDLGCODE: {
+      // A button to the dialog keyboard (its access key clicks it), which leaves it Enter.
+      const auto* key = reinterpret_cast<const MSG*>(lParam);
+      const bool enter = key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN;
+      Result = DLGC_BUTTON | (enter ? DLGC_WANTMESSAGE : 0);
+      return true;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (!Key(Message, wParam)) return false;
+      Result = 0;
+      return true;
+    case BM_CLICK:
+      Click();
+      Result = 0;
+      return true;
+    case WM_SETFOCUS:
+      Invalidate();
+      return false;
+    case WM_KILLFOCUS:
+      if (FSpaceDown) FSpaceDown = false;  // no click for a Space released elsewhere
+      Invalidate();
+      return false;
     case WM_LBUTTONDOWN:
       SetCapture(Handle());  // the release may come outside the button
       FMouseDown = true;

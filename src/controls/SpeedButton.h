@@ -1,7 +1,10 @@
 #pragma once
-// A flat button that never takes the focus: the base of the image buttons. It shows what
-// lies beneath it, a frame while the pointer is over it and a pressed look while it is held
-// or latched down. A click is a press and a release inside the button.
+// A flat button: the base of the image buttons. It shows what lies beneath it, a frame while
+// the pointer is over it and a pressed look while it is held or latched down. A click is a
+// press and a release inside the button. A Tab stop (unless told otherwise), it clicks
+// with Space (on its release, as a push button) and Enter, and with its access key through
+// the dialog keyboard; a click of the mouse leaves the focus where it was. A dotted frame
+// marks the focus in every style.
 //
 // Latching: buttons with the same non-zero GroupIndex and the same parent form a group in
 // which at most one is down. A click puts a button down and the others of its group up;
@@ -20,6 +23,8 @@ struct TSpeedButtonArgs {
   bool Flat = true;  // false: a thin frame shows also without the pointer over it
   std::u16string Hint{};
   TControl* Parent = nullptr;
+  // False for a button that a key of its parent already stands for (a list's row button).
+  bool TabStop = true;
 };
 
 class TSpeedButton : public TCustomControl {
@@ -46,7 +51,7 @@ protected:
   // palette's border and fills otherwise.
   static void DrawEdge(HDC DC, const RECT& Client, TEdge Edge);
   // Held down with the pointer inside, or latched.
-  bool Pressed() const { return FDown || (FMouseDown && FMouseInside); }
+  bool Pressed() const { return FDown || FSpaceDown || (FMouseDown && FMouseInside); }
 
   bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
   void MouseEnter() override { Invalidate(); }
@@ -55,6 +60,7 @@ protected:
 private:
   bool Inside(LPARAM Point) const;
   void ReleaseGroup();
+  bool Key(UINT Message, WPARAM Key);
 
   int FGroupIndex;
   bool FAllowAllUp;
@@ -62,4 +68,5 @@ private:
   bool FDown = false;
   bool FMouseDown = false;    // the left button went down on it and is still held
   bool FMouseInside = false;  // while held: the pointer is over it
+  bool FSpaceDown = false;    // Space went down on it and is still held
 };

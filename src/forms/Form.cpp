@@ -84,6 +84,7 @@ TForm::TForm(const TFormArgs& Args)
     : FOwner(ModalOwner(Args.Owner)),
       FKind(Args.Kind),
       FTaskbarButton(Args.TaskbarButton),
+      FEscCloses(Args.EscCloses),
       FClientSize(Args.ClientSize),
       FDpi(FOwner != nullptr ? WindowDpi(FOwner) : SystemDpi()) {
   const std::wstring className = FormClass(Args.ClassStyle, StaticWndProc);
@@ -267,10 +268,22 @@ void TForm::FocusControl(const TControl& Control) {
   SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control.Handle()), TRUE);
 }
 
+void TForm::SetTabOrder(std::initializer_list<const TControl*> Controls) {
+  // The dialog keyboard follows the order of the windows among their siblings.
+  HWND after = HWND_TOP;
+  for (const TControl* control : Controls) {
+    SetWindowPos(control->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    after = control->Handle();
+  }
+}
+
 bool TForm::IsFormMessage(MSG& Message) {
   const HWND root = Message.hwnd != nullptr ? GetAncestor(Message.hwnd, GA_ROOT) : nullptr;
   TForm* form = FromHandle(root);
   if (form == nullptr) return false;
+  if (Message.message == WM_KEYDOWN && form->OnKeyDown) {
+    if (Guarded([&] { return form->OnKeyDown(Message.wParam); }, false)) return true;
+  }
   if (Message.message == WM_MOUSEWHEEL && form->OnMouseWheel) {
     const POINT point{static_cast<short>(LOWORD(Message.lParam)), static_cast<short>(HIWORD(Message.lParam))};
     if (Guarded([&] { return form->OnMouseWheel(point, GET_WHEEL_DELTA_WPARAM(Message.wParam)); }, false)) return true;
@@ -381,7 +394,7 @@ void TForm::Command(WPARAM wParam) {
   if (id == IDOK && FDefaultButton != nullptr && FDefaultButton->Enabled()) FDefaultButton->Click();
   if (id == IDCANCEL) {
     if (FCancelButton == nullptr) {
-      Close(TModalResult::Cancel);
+      if (FEscCloses) Close(TModalResult::Cancel);
     } else if (FCancelButton->Enabled()) {
       FCancelButton->Click();
     }

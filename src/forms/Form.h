@@ -20,6 +20,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ struct TFormArgs {
   std::optional<POINT> Position{};
   // Extra window-class styles (CS_HREDRAW, CS_VREDRAW).
   UINT ClassStyle = 0;
+  // Esc on a form without a cancel button closes it with Cancel; false: Esc does nothing
+  // there (a main window, whose closing would end the program).
+  bool EscCloses = true;
 };
 
 class TControl;
@@ -108,6 +112,10 @@ public:
 
   // Moves the focus to the control, as Tab would.
   void FocusControl(const TControl& Control);
+  // Tab visits these controls of the form first, in this order, then the others in the
+  // order they were made; the first gets the focus when the form shows. For a layout whose
+  // reading order is not the order of creation (which fixes the controls' identifiers).
+  void SetTabOrder(std::initializer_list<const TControl*> Controls);
 
   // Asked before every close with the result it would close with; false keeps the form
   // open. It may change the result (a "Save?" question answered No turns OK into Cancel).
@@ -117,6 +125,9 @@ public:
   // A wheel turn anywhere over the form, before the control with the focus gets it; true
   // consumes it.
   std::function<bool(POINT ScreenPoint, int Delta)> OnMouseWheel;
+  // A key pressed anywhere on the form (WM_KEYDOWN), before the control with the focus
+  // gets it: the form's own shortcuts. True consumes it.
+  std::function<bool(WPARAM Key)> OnKeyDown;
 
   // The dialog keyboard and the wheel hook for any form's messages: call for every message
   // of the program's message loop; true when the message was handled and must not be
@@ -151,6 +162,7 @@ private:
   HWND FOwner;
   TFormKind FKind;
   bool FTaskbarButton;
+  bool FEscCloses;
   SIZE FClientSize;  // at 96 DPI
   UINT FDpi;
   TFont FFont;

@@ -54,19 +54,26 @@ private:
 using TFont = TGdiObject<HFONT>;
 using TBrush = TGdiObject<HBRUSH>;
 
-// The screen's device context, for measuring and font queries.
-class TScreenDC {
+// A window's client-area device context, for painting over what the window painted; the
+// screen's (no window) for measuring and font queries.
+class TWindowDC {
 public:
-  TScreenDC() : FDC(GetDC(nullptr)) {}
-  TScreenDC(const TScreenDC&) = delete;
-  TScreenDC& operator=(const TScreenDC&) = delete;
-  ~TScreenDC() {
-    if (FDC != nullptr) ReleaseDC(nullptr, FDC);
+  explicit TWindowDC(HWND Window) : FWindow(Window), FDC(GetDC(Window)) {}
+  TWindowDC(const TWindowDC&) = delete;
+  TWindowDC& operator=(const TWindowDC&) = delete;
+  ~TWindowDC() {
+    if (FDC != nullptr) ReleaseDC(FWindow, FDC);
   }
   HDC Get() const { return FDC; }
 
 private:
+  HWND FWindow;
   HDC FDC;
+};
+
+class TScreenDC : public TWindowDC {
+public:
+  TScreenDC() : TWindowDC(nullptr) {}
 };
 
 // An open registry key.

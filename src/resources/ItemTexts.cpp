@@ -14,7 +14,6 @@ namespace {
 // Built at start-up and never changed afterwards.
 std::u16string DisabledMark;
 std::u16string TimeFormat = u"%f";
-std::u16string DecimalSeparator = u".";
 TItemPictures Pictures;
 
 constexpr uint16_t MouseMoveCode = 0x200;
@@ -109,8 +108,6 @@ void InitItemTexts() {
 
 void SetItemPictures(const TItemPictures& Value) { Pictures = Value; }
 
-void SetDecimalSeparator(std::u16string Separator) { DecimalSeparator = std::move(Separator); }
-
 std::u16string GetItemName(const THookItem& Item) {
   std::u16string name = BaseName(Item) + u" (" + Item.m_Hotkey.ToString() + u")";
   if (!Item.m_Enabled) name += DisabledMark;
@@ -160,7 +157,7 @@ std::u16string GetEventTimeString(const TCommandInput& Input, int32_t Index) {
   const char* end = std::to_chars(number, number + sizeof number, seconds, std::chars_format::fixed, 2).ptr;
   std::u16string text(static_cast<const char*>(number), end);
   if (const std::size_t point = text.find(u'.'); point != std::u16string::npos) {
-    text.replace(point, 1, DecimalSeparator);
+    text.replace(point, 1, DecimalSeparator());
   }
   // Only the number's place is a format: a "%" in the translated unit stays as it is.
   std::u16string result = TimeFormat;

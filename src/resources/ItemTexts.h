@@ -55,8 +55,6 @@ struct TItemPictures {
 void InitItemTexts();
 // Start-up, once the images are loaded.
 void SetItemPictures(const TItemPictures& Pictures);
-// The user's decimal separator for time texts (the locale's, read at start-up); "." until set.
-void SetDecimalSeparator(std::u16string Separator);
 
 // "<base name> (<trigger>)", followed by the disabled mark for a disabled item. A function
 // number beyond its language list names nothing. Throws EInternalError for a kind outside 0-8.

@@ -80,6 +80,9 @@ std::string ReadFile(const std::u16string& fileName) {
 
 std::optional<TLanguageTables> ProgramTables;
 
+// The locale's, set once at start-up.
+std::u16string UserDecimalSeparator = u".";
+
 }  // namespace
 
 ETextNotFound::ETextNotFound(std::u16string_view id)
@@ -172,6 +175,15 @@ const std::u16string& LanguageName() {
   return ProgramTables ? ProgramTables->Name() : None;
 }
 
+const std::u16string& LookupCountText(std::u16string_view PluralID, int64_t Count) {
+  const bool singular = Count == 1 || (Count == 0 && LanguageName() == u"fr");
+  return singular ? LookupText(std::u16string(PluralID) + u" One") : LookupText(PluralID);
+}
+
+void SetDecimalSeparator(std::u16string Separator) { UserDecimalSeparator = std::move(Separator); }
+
+const std::u16string& DecimalSeparator() { return UserDecimalSeparator; }
+
 namespace {
 
 // The digits at Position as a number, moving Position past them; nothing without digits.
@@ -227,7 +239,11 @@ std::u16string FormatNumbers(std::u16string_view Format, std::initializer_list<d
     } else {
       std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
     }
-    result += Widen(digits);
+    std::u16string number = Widen(digits);
+    if (const std::size_t point = number.find(u'.'); point != std::u16string::npos) {
+      number.replace(point, 1, UserDecimalSeparator);
+    }
+    result += number;
     next = index + 1;
     i = position;
   }

@@ -80,10 +80,19 @@ void LoadLanguage(const std::u16string& fileName, std::span<const std::u16string
 const std::u16string& LookupText(std::u16string_view id);
 const std::vector<std::u16string>& LookupList(std::u16string_view id);
 const std::u16string& LanguageName();
+// The text of a count: the item "<PluralID> One" where the chosen language says the count
+// in the singular (French for 0 and 1, the other languages for 1 alone; Chinese and
+// Japanese give both items the same text), else the item PluralID. Throws ETextNotFound.
+const std::u16string& LookupCountText(std::u16string_view PluralID, int64_t Count);
+
+// The user's decimal separator for numbers with decimals in texts (the locale's, read at
+// start-up); "." until set.
+void SetDecimalSeparator(std::u16string Separator);
+const std::u16string& DecimalSeparator();
 
 // A text of the language file used as a format with numbers: "%d" shows an argument as a
 // whole number, "%.Nf" with N decimals ("%f": two), "%%" a percent sign; "%n:d" takes
 // argument n (from 0) and the following specifiers go on after it, so a translation may
 // reorder or leave out arguments. A specifier it cannot read, or without an argument,
-// stays as written.
+// stays as written. Decimals follow the user's separator (DecimalSeparator).
 std::u16string FormatNumbers(std::u16string_view Format, std::initializer_list<double> Args);

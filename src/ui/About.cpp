@@ -71,7 +71,7 @@ void TfrmAbout::FormCreate() {
                                LookupText(u"ABOUT_HINT3");
   const std::u16string mailto = u"mailto:" + std::u16string(SupportEmailAddress);
   lblCopyright.SetText(FormatText(about, {HomePageAddress, HomePageAddress, mailto, SupportEmailAddress}));
-  lblVersion.SetText(u"Version: " + GetVersionText());
+  lblVersion.SetText(FormatText(LookupText(u"Version"), {GetVersionText()}));
   imgLogo.SetImage(FLogo.get());
 }
 

@@ -77,7 +77,8 @@ UINT TfrmMain::ShowYourselfMessage() {
 }
 
 TfrmMain::TfrmMain(TMainServices Services)
-    : TForm({.Caption = std::u16string(ProductTitle), .ClientSize = MainClientSize, .Kind = TFormKind::Fixed}),
+    : TForm({.Caption = std::u16string(ProductTitle), .ClientSize = MainClientSize, .Kind = TFormKind::Fixed,
+               .EscCloses = false}),
       FServices(std::move(Services)) {
   FormCreate();
 }
@@ -123,9 +124,10 @@ void TfrmMain::FormCreate() {
   lvwProfiles.OnItemActivated = [this](int Index) {
     if (!IsDefaultRow(Index)) EditProfile();
   };
-  lvwProfiles.OnShowMenu = [this](int Index, POINT) {
-    PopupAtCursor(Index >= 0 && !IsDefaultRow(Index) ? mnuProfile : mnuProfileList);
+  lvwProfiles.OnShowMenu = [this](int Index, POINT Point) {
+    (Index >= 0 && !IsDefaultRow(Index) ? mnuProfile : mnuProfileList).Popup(Point);
   };
+  lvwProfiles.OnDeleteKey = [this](int) { DeleteProfile(); };
   FItemPane.AddButton(btnItemEditDropDown, {.Top = 16});
   FItemPane.AddButton(btnItemEdit, {.Top = 16});
   FItemPane.OnPaintRow = [this](Gdiplus::Graphics& Graphics, const TPaneRow& Row) { PaintItemRow(Graphics, Row); };
@@ -139,14 +141,16 @@ void TfrmMain::FormCreate() {
     btnEnableAll.SetEnabled(Count > 0);
     btnDisableAll.SetEnabled(Count > 0);
   };
-  lvwItems.OnShowMenu = [this](int Index, POINT) {
+  lvwItems.OnShowMenu = [this](int Index, POINT Point) {
     if (Index < 0) {
-      PopupAtCursor(mnuItemList);
+      mnuItemList.Popup(Point);
       return;
     }
     FItem = &FProfile->m_Items.Get(Index);
-    PopupAtCursor(mnuItem);
+    mnuItem.Popup(Point);
   };
+  lvwItems.OnDeleteKey = [this](int) { DeleteItem(); };
+  FItemPane.EmptyHint = Text(u"NO_ITEMS");
   btnEnableAll.SetEnabled(false);
   btnDisableAll.SetEnabled(false);
 
@@ -188,6 +192,10 @@ void TfrmMain::FormCreate() {
   ChooseExportFile = [this] { return SaveFileDialog(Handle(), ProfileFilter, u"xml"); };
   ChooseImportFiles = [this] { return OpenFilesDialog(Handle(), ProfileFilter, true); };
   OnMouseWheel = [this](POINT Point, int) { return WheelFocusesList(Point); };
+  OnKeyDown = [this](WPARAM Key) { return Shortcut(Key); };
+  // The lists first, as the window opens with the profiles focused; then the buttons
+  // below the items, then those at the top.
+  SetTabOrder({&lvwProfiles, &lvwItems, &btnNewItem, &btnEnableAll, &btnDisableAll, &btnNewProfile, &btnHelp, &btnMore});
   OnCloseQuery = [this](TModalResult&) {
     FServices.UninstallHooks();
     return true;
@@ -707,10 +715,21 @@ bool TfrmMain::WheelFocusesList(POINT ScreenPoint) {
   return false;
 }
 
-void TfrmMain::PopupAtCursor(TPopupMenu& Menu) {
-  POINT point{};
-  GetCursorPos(&point);
-  Menu.Popup(point);
+bool TfrmMain::Shortcut(WPARAM Key) {
+  const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  if (Key == 'N' && control) {
+    if (shift) {
+      NewProfile();
+    } else {
+      NewItem();
+    }
+    return true;
+  }
+  if (Key == VK_F1 && !control && !shift) {
+    OpenHelp();
+    return true;
+  }
+  return false;
 }
 
 void TfrmMain::PopupBelow(TPopupMenu& Menu, const TControl& Button, int Gap) {

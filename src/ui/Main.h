@@ -79,15 +79,16 @@ public:
   // Windows ends the session: everything must be written now, and nothing runs on after it.
   std::function<void()> OnEndSession;
 
-  // Profiles, on the left, with the buttons floating over the selected row.
+  // Profiles, on the left, with the buttons floating over the selected row (no Tab stops:
+  // Enter edits and the Apps key opens the menu their arrow opens).
   TGraphicsSpeedButton btnNewProfile{*this, {.Bounds = {8, 4, 32, 28}}};
   TImageListView lvwProfiles{*this, {.Bounds = {8, 36, 300, 400}, .ItemHeight = 60}};
-  TGraphicsSpeedButton btnProfileEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &lvwProfiles}};
-  TGraphicsSpeedButton btnProfileEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &lvwProfiles}};
+  TGraphicsSpeedButton btnProfileEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &lvwProfiles, .TabStop = false}};
+  TGraphicsSpeedButton btnProfileEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &lvwProfiles, .TabStop = false}};
   // Items, on the right.
   TImageListView lvwItems{*this, {.Bounds = {316, 36, 434, 400}, .ItemHeight = 50}};
-  TGraphicsSpeedButton btnItemEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &lvwItems}};
-  TGraphicsSpeedButton btnItemEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &lvwItems}};
+  TGraphicsSpeedButton btnItemEdit{*this, {.Bounds = {0, 0, 24, 24}, .Parent = &lvwItems, .TabStop = false}};
+  TGraphicsSpeedButton btnItemEditDropDown{*this, {.Bounds = {0, 0, 14, 24}, .Parent = &lvwItems, .TabStop = false}};
   TGraphicsSpeedButton btnNewItem{*this, {.Bounds = {316, 438, 32, 28}}};
   TButton btnEnableAll{*this, {.Bounds = {560, 441, 92, 22}}};
   TButton btnDisableAll{*this, {.Bounds = {658, 441, 92, 22}}};
@@ -171,7 +172,7 @@ private:
   void RestoreClientSize();
   void ToTray();
   bool WheelFocusesList(POINT ScreenPoint);
-  void PopupAtCursor(TPopupMenu& Menu);
+  bool Shortcut(WPARAM Key);
   void PopupBelow(TPopupMenu& Menu, const TControl& Button, int Gap);
 
   void ProfileChanged(const THookProfile& Profile) const;

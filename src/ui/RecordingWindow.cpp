@@ -15,6 +15,11 @@
 
 namespace {
 
+// "1 event recorded", "2 events recorded", as the language says a count.
+std::u16string RecordedText(int32_t Count) {
+  return FormatNumbers(LookupCountText(u"Recorded", Count), {static_cast<double>(Count)});
+}
+
 // Room beside the hint in a track recording: its left margin and the space to its right.
 constexpr int TrackTextRoom = 28;
 constexpr int ButtonsTopForKeys = 36;
@@ -132,7 +137,6 @@ TfrmActionRecorder::~TfrmActionRecorder() {
 
 void TfrmActionRecorder::FormCreate() {
   SetCaption(ProductTitle);
-  FHintFormt = LookupText(u"Recorded");
   FHinTKeyUtilStart = LookupText(u"Record Start");
   FHinTKeyUtilStop = LookupText(u"Record Stop");
   btnOK.SetTitle(LookupText(u"Stop Recording"));
@@ -177,7 +181,7 @@ TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events)
 void TfrmActionRecorder::InitForKey() {
   FMouse = false;
   tmrBlinkHotkey.SetEnabled(false);
-  lblInfo.SetText(FormatNumbers(FHintFormt, {0}));
+  lblInfo.SetText(RecordedText(0));
   AutoSize(lblInfo);
   lblHotkey.SetVisible(false);
   btnOK.SetVisible(true);
@@ -201,11 +205,11 @@ void TfrmActionRecorder::InitForMouse(TKeyUtil RecordHotkey) {
 
 void TfrmActionRecorder::HintCount(int32_t count) {
   if (FMouse) {
-    lblInfo.SetText(FormatNumbers(FHintFormt, {static_cast<double>(count)}) + FHinTKeyUtilStop);
+    lblInfo.SetText(RecordedText(count) + FHinTKeyUtilStop);
     AutoSize(lblInfo);
     FitTrackWidth(CancelMarginCounting);
   } else {
-    lblInfo.SetText(FormatNumbers(FHintFormt, {static_cast<double>(count)}));
+    lblInfo.SetText(RecordedText(count));
     AutoSize(lblInfo);
     btnOK.SetEnabled(count > 0);
   }

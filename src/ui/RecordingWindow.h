@@ -97,7 +97,6 @@ private:
   std::unique_ptr<TRelay> FRelay;  // while recording; may end early (buffer full)
   TMessageBox FMessageBox;
   TCommandInput* FEvents = nullptr;  // the list being recorded, during Record
-  std::u16string FHintFormt;
   std::u16string FHinTKeyUtilStart;
   std::u16string FHinTKeyUtilStop;
   bool FMouse = false;

@@ -25,11 +25,13 @@ const std::map<std::u16string, size_t> Lists = {
 
 // Format texts and the conversions of the arguments their callers pass, in order. About:
 // the product title. Recorded: the event count. PROFILE_DESC: the running instances.
+// Recorded One: the count in the singular. Version: the version's text.
 // Action Time Hint: previous start in ms and s, this event's start in ms and s.
 // ABOUT_HINT2 and ABOUT_HINT3 follow each other in the about text, which is formatted with
 // home page (link target and shown text), then mail link target and shown address.
 const std::map<std::u16string, std::u16string> Formats = {
-    {u"About", u"s"},        {u"Recorded", u"d"},     {u"PROFILE_DESC", u"d"},
+    {u"About", u"s"},        {u"Recorded", u"d"},     {u"Recorded One", u"d"}, {u"Version", u"s"},
+    {u"PROFILE_DESC", u"d"},
     {u"Action Time Hint", u"dfdf"}, {u"ABOUT_HINT2", u"ss"}, {u"ABOUT_HINT3", u"ss"},
 };
 
@@ -50,7 +52,8 @@ const std::vector<std::u16string> SingleTexts = {
     u"Simulate Type", u"Simulate Type Tips", u"Simulate Type2", u"Simulate Type2 Tips", u"Window Message Mode",
     u"Window Message Mode Tips", u"Action Time Hint", u"Delay between event", u"About", u"Close",
     u"ABOUT_HINT2", u"ABOUT_HINT3", u"SAVE_TROUBLE", u"SAVE_TROUBLE_RETRY", u"SAVE_LEFT_ALONE", u"SAVE_RECOVERY",
-    u"SAVE_RECOVERED", u"SAVE_FAILED", u"NO_DATA_FOLDER", u"OPEN_FAILED",
+    u"SAVE_RECOVERED", u"SAVE_FAILED", u"NO_DATA_FOLDER", u"OPEN_FAILED", u"NO_ITEMS", u"Recorded One",
+    u"Delete event hint", u"Change delay hint", u"Version",
 };
 
 // The conversion letters of a printf-style format ("%%" is a literal percent sign).
@@ -81,14 +84,14 @@ TEST(ShippedLanguageFile, HoldsExactlyTheSixLanguagesEnglishFirst) {
 }
 
 TEST(ShippedLanguageFile, EveryLanguageDefinesEveryTextWithItsEntriesAndPlaceholders) {
-  ASSERT_EQ(SingleTexts.size() + Lists.size(), 105u);
+  ASSERT_EQ(SingleTexts.size() + Lists.size(), 110u);
   for (const std::u16string& code : ShippedLanguages) {
     const TLanguageTables tables =
         TLanguageTables::LoadFile(ShippedFile, std::vector<std::u16string>{u"/Lang=" + code}, u"");
     SCOPED_TRACE(Utf16ToUtf8(code));
     ASSERT_EQ(tables.Name(), code);
     // Each ID once: a duplicate would hide a second translation, an extra one is a typo.
-    EXPECT_EQ(tables.Count(), 105);
+    EXPECT_EQ(tables.Count(), 110);
 
     for (const auto& [id, needed] : Lists) {
       SCOPED_TRACE(Utf16ToUtf8(id));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +193,43 @@ TEST(FormatNumbers, WholeNumbersDecimalsIndexesAndWhatItCannotRead) {
     SCOPED_TRACE(std::string(c.format.begin(), c.format.end()));
     EXPECT_EQ(FormatNumbers(c.format, {8192, 1.25, -3, 0}), c.expected);
   }
+}
+
+// The user's decimal separator (a comma in much of Europe) in every number with decimals,
+// and nowhere else.
+TEST(FormatNumbers, DecimalsTakeTheUsersSeparator) {
+  SetDecimalSeparator(u",");
+  EXPECT_EQ(FormatNumbers(u"at %d ms (%.2f s). %f", {1250, 1.25, 3}), u"at 1250 ms (1,25 s). 3,00");
+  SetDecimalSeparator(u".");
+  EXPECT_EQ(FormatNumbers(u"(%.2f s)", {1.25}), u"(1.25 s)");
+}
+
+// Counts in the singular where each language says them so, in the plural otherwise.
+TEST(LanguageLookup, ACountTakesTheSingularWhereItsLanguageSaysSo) {
+  const std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Languages>
+  <Language Name="en"><Item ID="Recorded">plural</Item><Item ID="Recorded One">singular</Item></Language>
+  <Language Name="fr"><Item ID="Recorded">plural</Item><Item ID="Recorded One">singular</Item></Language>
+</Languages>
+)";
+  const auto folder = std::filesystem::temp_directory_path() / ("tapwell-count-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "Lang.xml";
+  std::ofstream(file) << document;
+  const struct {
+    const char16_t* language;
+    int64_t count;
+    const char16_t* form;
+  } cases[] = {
+      {u"en", 1, u"singular"}, {u"en", 0, u"plural"}, {u"en", 2, u"plural"}, {u"en", 21, u"plural"},
+      {u"fr", 1, u"singular"}, {u"fr", 0, u"singular"}, {u"fr", 2, u"plural"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count));
+    LoadLanguage(file.u16string(), Args{std::u16string(u"/Lang=") + c.language}, u"");
+    EXPECT_EQ(LookupCountText(u"Recorded", c.count), c.form);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ClientSnapshot.h"
+#include "WindowDriving.h"
 #include "controls/GraphicsGPImage.h"
 #include "controls/GraphicsSpeedButton.h"
 #include "controls/GraphicsSpeedButtonEx.h"
@@ -371,6 +373,48 @@ TEST_F(ImageButtons, SpeedButtonsClickOnlyOnAReleaseInsideAndSetDownFollowsTheLa
   form.btnE.SetDown(false);
   EXPECT_EQ(form.DownOnes(), "B");
   EXPECT_EQ(form.Clicks, 0);
+}
+
+// A key on a focused image button clicks it as on a push button: Space on its release, Enter
+// at once and never the form's default button; a mouse click leaves the focus where it was.
+TEST_F(ImageButtons, AnImageButtonIsATabStopThatSpaceAndEnterClick) {
+  const struct {
+    const char* name;
+    std::function<void(TButtonForm&)> press;
+    int clicks;
+  } cases[] = {
+      {"Space", [](TButtonForm&) { TypeKey(VK_SPACE); }, 1},
+      {"Enter", [](TButtonForm&) { TypeKey(VK_RETURN); }, 1},
+      {"Space let go after the focus moved on",
+       [](TButtonForm& Form) {
+         SendMessageW(Form.btnImage.Handle(), WM_KEYDOWN, VK_SPACE, 0x00390001);
+         Form.btnTitled.SetFocus();
+         SendMessageW(Form.btnTitled.Handle(), WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+       },
+       0},
+      {"its access key", [](TButtonForm&) { TypeKey('P'); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TButtonForm form;
+    TButton btnOK{form, {.Bounds = {200, 160, 75, 25}, .Text = u"OK", .Default = true}};
+    int okClicks = 0, clicks = 0;
+    btnOK.OnClick = [&] { ++okClicks; };
+    form.btnImage.OnClick = [&] { ++clicks; };
+    form.btnImage.SetText(u"&Picture");
+    form.Show();
+    EXPECT_NE(GetWindowLongW(form.btnImage.Handle(), GWL_STYLE) & WS_TABSTOP, 0);
+    form.btnImage.SetFocus();
+    ASSERT_TRUE(form.btnImage.Focused());
+    c.press(form);
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(okClicks, 0);
+  }
+  TButtonForm form;
+  form.Show();
+  form.btnTitled.SetFocus();
+  Click(form.btnImage);
+  EXPECT_TRUE(form.btnTitled.Focused());
 }
 
 }  // namespace

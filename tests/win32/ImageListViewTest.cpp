@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ClientSnapshot.h"
+#include "WindowDriving.h"
 #include "controls/SpeedButton.h"
 #include "model/InternalError.h"
 #include "forms/Controls.h"
@@ -30,6 +32,7 @@ public:
       MenuAt = at;
     };
     lvwRows.OnItemCountChanged = [this](int count) { Events.push_back("count " + std::to_string(count)); };
+    lvwRows.OnDeleteKey = [this](int index) { Events.push_back("delete " + std::to_string(index)); };
   }
 
   // Rows 0-2 selected at Selected (-1: none), with the events of getting there forgotten.
@@ -169,6 +172,44 @@ TEST(ImageListView, RowsTellTheirTextToWhoeverAsksTheListView) {
   EXPECT_EQ(text(2, 64), L"Row 2, Type Text");
   EXPECT_EQ(text(1, 6), L"Row 1");
   EXPECT_EQ(text(5, 64), L"");
+}
+
+// The system turns the Apps key's release into this message to the focused window.
+void PressAppsKey() {
+  PostMessageW(GetFocus(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(GetFocus()), -1);
+  PumpMessages();
+}
+
+// The menu from the keyboard opens at the selected row, wherever the pointer is; without a
+// row, near the list's top left corner.
+TEST(ImageListView, TheKeysOfTheSelectedRowDeleteItAndOpenItsMenuAtTheRow) {
+  const struct {
+    const char* name;
+    std::function<void()> press;
+    int selected;
+    Strings events;
+  } cases[] = {
+      {"Delete", [] { TypeKey(VK_DELETE); }, 1, {"delete 1"}},
+      {"Delete without a selected row", [] { TypeKey(VK_DELETE); }, -1, {}},
+      {"the Apps key", PressAppsKey, 2, {"menu 2"}},
+      {"Shift+F10", [] { TypeKey(VK_F10, {VK_SHIFT}); }, 1, {"menu 1"}},
+      {"the Apps key without a selected row", PressAppsKey, -1, {"menu -1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TListForm form;
+    form.Show();
+    form.Prepare(3, c.selected);
+    form.lvwRows.SetFocus();
+    SetCursorPos(0, 0);
+    c.press();
+    EXPECT_EQ(form.Events, c.events);
+    if (c.events.empty() || c.events[0].rfind("menu", 0) != 0) continue;
+    RECT area = c.selected >= 0 ? form.lvwRows.GetItemRect(c.selected) : form.lvwRows.ClientRect();
+    if (c.selected < 0) area.bottom = area.top + RowHeight;
+    MapWindowPoints(form.lvwRows.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+    EXPECT_TRUE(PtInRect(&area, form.MenuAt)) << form.MenuAt.x << "," << form.MenuAt.y;
+  }
 }
 
 TEST(ImageListView, DeletingARowMovesTheSelectionAsDescribed) {

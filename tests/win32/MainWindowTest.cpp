@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientSnapshot.h"
 #include "TestFolders.h"
 #include "WindowDriving.h"
 #include "WindowShots.h"
@@ -32,6 +33,7 @@
 #include "ui/ItemEdit.h"
 #include "ui/Main.h"
 #include "ui/Options.h"
+#include "ui/ProfileEdit.h"
 #include "ui/itemedit/TextPage.h"
 #include "forms/FormStyle.h"
 
@@ -638,6 +640,134 @@ TEST_F(MainWindowTest, HelpOpensThePageOfTheLanguageOrTheDefaultOne) {
   SendMessageW(window->btnHelp.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
   ASSERT_EQ(m_Opened.size(), 1u);
   EXPECT_EQ(m_Opened[0], AppDir() + u"Help\\Default\\Index.htm");
+}
+
+// The lists first, as the window opens with the profile list focused, then the buttons
+// below the items, then those at the top; Shift+Tab goes back the same way. The buttons
+// floating over the rows are no stops: Enter and the Apps key do what they do.
+TEST_F(MainWindowTest, TheProfileListHasTheFocusAtOpenAndTabGoesThroughTheListsAndEveryButton) {
+  AddProfiles();
+  const auto window = Open();
+  EXPECT_TRUE(window->lvwProfiles.Focused());
+  window->lvwProfiles.SelectItem(1);  // "Editor": its items enable the buttons below them
+  Pump();
+  const std::vector<const TControl*> order = {&window->lvwItems,      &window->btnNewItem, &window->btnEnableAll,
+                                              &window->btnDisableAll, &window->btnNewProfile, &window->btnHelp,
+                                              &window->btnMore,       &window->lvwProfiles};
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+    for (std::size_t step = 0; step < order.size(); ++step) {
+      TypeKey(VK_TAB, back ? std::vector<BYTE>{VK_SHIFT} : std::vector<BYTE>{});
+      const std::size_t expected = back ? (order.size() * 2 - step - 2) % order.size() : step;
+      EXPECT_EQ(GetFocus(), order[expected]->Handle()) << "step " << step;
+    }
+  }
+}
+
+// What each key does on the main window, with the focus where the case puts it. Dialogs
+// that open are seen from inside their loop and closed.
+TEST_F(MainWindowTest, TheKeysOfTheMainWindowAndItsLists) {
+  const struct {
+    const char* name;
+    bool inItems;  // the focus in the item list, else in the profile list
+    int profile;
+    WPARAM key;
+    std::vector<BYTE> held;
+    int answer;
+    std::string outcome;
+  } cases[] = {
+      {"Enter edits the item", true, 1, VK_RETURN, {}, IDOK, "item editor"},
+      {"Enter edits the profile", false, 1, VK_RETURN, {}, IDOK, "profile editor"},
+      {"Delete asks and deletes the item", true, 1, VK_DELETE, {}, IDOK, "asked; items 2"},
+      {"Delete answered Cancel keeps the item", true, 1, VK_DELETE, {}, IDCANCEL, "asked; items 3"},
+      {"Delete asks and deletes the profile", false, 1, VK_DELETE, {}, IDOK, "asked; profiles 3"},
+      {"Delete on the default profile asks nothing", false, 3, VK_DELETE, {}, IDOK, ""},
+      {"Ctrl+N makes an item", false, 1, 'N', {VK_CONTROL}, IDOK, "hotkey dialog"},
+      {"Ctrl+Shift+N makes a profile", true, 1, 'N', {VK_CONTROL, VK_SHIFT}, IDOK, "profile editor"},
+      {"F1 opens the help", true, 1, VK_F1, {}, IDOK, "help"},
+      {"Esc does nothing", true, 1, VK_ESCAPE, {}, IDOK, ""},
+      {"Esc does nothing on the profile list", false, 1, VK_ESCAPE, {}, IDOK, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Profiles.Clear();
+    AddProfiles();
+    m_Messages.clear();
+    m_Opened.clear();
+    m_Answer = c.answer;
+    const auto window = Open();
+    window->lvwProfiles.SelectItem(c.profile);
+    Pump();
+    (c.inItems ? window->lvwItems : window->lvwProfiles).SetFocus();
+    std::vector<std::string> seen;
+    TTimer watch{50};
+    watch.OnTimer = [&] {
+      const auto close = [&](const TForm* Form, const char* Name) {
+        if (Form == nullptr) return;
+        seen.emplace_back(Name);
+        PostMessageW(Form->Handle(), WM_CLOSE, 0, 0);
+      };
+      close(ShownForm<TfrmHotKey>(), "hotkey dialog");
+      close(ShownForm<TfrmProfileEdit>(), "profile editor");
+    };
+    watch.SetEnabled(true);
+    TypeKey(c.key, c.held);
+    watch.SetEnabled(false);
+    if (TfrmItem* editor = ShownForm<TfrmItem>()) {
+      seen.emplace_back("item editor");
+      editor->btnCancel.Click();
+      Pump();
+    }
+    if (!m_Messages.empty()) {
+      EXPECT_EQ(m_Messages, std::vector<std::u16string>{LookupText(u"PROFILE_DELETE")});
+      seen.emplace_back("asked");
+      seen.push_back(c.inItems ? "items " + std::to_string(window->lvwItems.ItemCount())
+                               : "profiles " + std::to_string(window->lvwProfiles.ItemCount()));
+    }
+    if (!m_Opened.empty()) seen.emplace_back("help");
+    std::string outcome;
+    for (const std::string& part : seen) outcome += (outcome.empty() ? "" : "; ") + part;
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_TRUE(IsWindowVisible(window->Handle())) << "the main window stays";
+    EXPECT_EQ(window->ModalResult(), TModalResult::None) << "nothing closed it";
+  }
+}
+
+// The button and the row that have the focus show it, under the system style, a dark and a
+// light palette.
+TEST_F(MainWindowTest, TheFocusedButtonAndTheFocusedListsSelectedRowShowTheFocusInEveryStyle) {
+  AddProfiles();
+  for (const auto& [style, name] : {std::pair{SystemStyleName, "system"}, std::pair{DefaultStyleName, "dark"},
+                                     std::pair{std::u16string_view(u"Paper"), "light"}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(TrySetStyle(style));
+    const auto window = Open();
+    window->lvwProfiles.SelectItem(1);
+    Pump();
+    window->btnHelp.SetFocus();
+    const TClientSnapshot buttonFocused(window->btnNewItem.Handle());
+    const TClientSnapshot itemsFocused(window->lvwItems.Handle());
+    window->btnNewItem.SetFocus();
+    EXPECT_FALSE(TClientSnapshot(window->btnNewItem.Handle()) == buttonFocused) << "the button's focus";
+    window->lvwItems.SetFocus();
+    EXPECT_FALSE(TClientSnapshot(window->lvwItems.Handle()) == itemsFocused) << "the list's focus";
+  }
+}
+
+// An empty item list says how to make the first item, where its first rows would be.
+TEST_F(MainWindowTest, AnEmptyItemListSaysHowToMakeTheFirstItem) {
+  AddProfiles();
+  const auto window = Open();
+  for (const int profile : {0, 2}) {  // "Browser" and "Empty", both without items
+    window->lvwProfiles.SelectItem(profile);
+    Pump();
+    const TClientSnapshot list(window->lvwItems.Handle());
+    const COLORREF background = list.At(window->Scale(8), list.Height() - window->Scale(8));
+    const int hint = list.Count({0, 0, list.Width() - window->Scale(24), window->Scale(112)},
+                                [&](COLORREF Pixel) { return Pixel != background; });
+    EXPECT_GT(hint, 100) << "profile " << profile;
+  }
+  SaveScreenshot(window->Handle(), u"main-window-no-items");
 }
 
 TEST_F(MainWindowTest, PicturesUnderTheDefaultAndTheSystemStyle) {

@@ -129,7 +129,7 @@ TEST_F(RecordingWindow, KeyModeIs250WideAndTheFirstEventEnablesStop) {
     int32_t count;
     const char16_t* text;
     bool stop;
-  } counts[] = {{0, u"0 events recorded.", false}, {1, u"1 events recorded.", true}, {8192, u"8192 events recorded.", true}};
+  } counts[] = {{0, u"0 events recorded.", false}, {1, u"1 event recorded.", true}, {8192, u"8192 events recorded.", true}};
   for (const auto& c : counts) {
     SCOPED_TRACE(c.count);
     window->HintCount(c.count);

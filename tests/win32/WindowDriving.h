@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "forms/Form.h"
 #include "forms/UiThread.h"
@@ -140,4 +141,35 @@ inline void CopyToClipboard(std::u16string_view Text) {
 inline void CaretToEnd(HWND Edit) {
   const int end = GetWindowTextLengthW(Edit);
   SendMessageW(Edit, EM_SETSEL, static_cast<WPARAM>(end), end);
+}
+
+// A key typed on the window with the focus while the modifiers Held are down, handled as
+// the program's message loop handles it (the dialog keyboard and the forms' shortcuts
+// first). The thread's key state says the modifiers are down until the key's messages,
+// and whatever modal loop they open, have been handled.
+inline void TypeKey(WPARAM Key, const std::vector<BYTE>& Held = {}) {
+  BYTE before[256];
+  GetKeyboardState(before);
+  BYTE pressed[256];
+  std::copy(std::begin(before), std::end(before), std::begin(pressed));
+  bool alt = false;
+  for (const BYTE modifier : Held) {
+    pressed[modifier] |= 0x80;
+    alt = alt || modifier == VK_MENU;
+  }
+  SetKeyboardState(pressed);
+  // F10 and Alt combinations come as system keys.
+  const bool system = alt || Key == VK_F10;
+  const UINT scan = MapVirtualKeyW(static_cast<UINT>(Key), MAPVK_VK_TO_VSC);
+  const HWND target = GetFocus();
+  PostMessageW(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, Key, static_cast<LPARAM>(1 | (scan << 16)));
+  PostMessageW(target, system ? WM_SYSKEYUP : WM_KEYUP, Key, static_cast<LPARAM>(1 | (scan << 16) | 0xC0000000u));
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (!TForm::IsFormMessage(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  SetKeyboardState(before);
 }

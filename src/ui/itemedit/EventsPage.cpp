@@ -10,8 +10,8 @@ TEventsPage::TEventsPage(TItemPageSite& Site, TPage& Sheet, TRecordMode Mode) : 
   btnRecord.SetText(LookupText(u"Start Recording"));
   btnRecordOptions.SetText(LookupText(u"Recording Options"));
   btnDeleteEvent.SetImage(&Images().Image(TImage::Delete));
-  btnDeleteEvent.SetHint(u"Delete this item");
-  btnEventTime.SetHint(u"Modify the delay time");
+  btnDeleteEvent.SetHint(LookupText(u"Delete event hint"));
+  btnEventTime.SetHint(LookupText(u"Change delay hint"));
   mnuEvent.Items.Add(LookupText(u"Modify Time"), [this] {
     if (lvwEvents.GetSelected() >= 0) EditDelay(lvwEvents.GetSelected());
   }).Default = true;

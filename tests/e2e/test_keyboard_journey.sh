@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The main window with the keyboard alone once Tapwell has started, driven from outside
+# with xdotool (the UI driver only reads what the windows show):
+# - Esc on the main window leaves Tapwell running and the window shown;
+# - the Apps key and Shift+F10 open the selected item's menu at its row, and Esc closes it;
+# - Enter opens the item editor, and Esc there closes it and brings the main window back;
+# - Delete asks, and the question answered from the keyboard (Shift+Tab to OK, Enter)
+#   deletes the item; the empty list then says how to make the first item.
+set -euo pipefail
+dist=$1
+bin=$2
+source "$(dirname "$0")/../../scripts/wine-session.sh"
+source "$(dirname "$0")/lib/ui.sh"
+
+data="$HOME/Corvanta Tapwell"
+work=$(mktemp -d)
+source "$(dirname "$0")/lib/profiles.sh"
+tapwell_pid=""
+cleanup() {
+  wine_stop_program Tapwell.exe "$tapwell_pid"
+  restore_data_folder
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  ui_list 2>/dev/null | grep -E 'Tapwell.exe|#32770|#32768' || true
+  exit 1
+}
+
+use_data_folder
+# A profile for Notepad with two items, before the default profile.
+NOTEPAD_ID="{0C0FFEE0-1111-2222-3333-444455556666}"
+profile "$NOTEPAD_ID" "Notes" 'C:\windows\notepad.exe' \
+  "$(item "$(code 0x70 0x3B "$CTRL")" 3 0 0 "$(text one)")" \
+  "$(item "$(code 0x71 0x3C "$CTRL")" 3 0 0 "$(text two)")"
+profile "$DEFAULT_ID" "Default Profile" ""
+profile_index "$NOTEPAD_ID" "$DEFAULT_ID"
+
+main="title=Corvanta Tapwell;process=Tapwell.exe;class=TapwellForm"
+items="class=SysListView32;index=1"
+question="class=#32770;process=Tapwell.exe"
+menu="class=#32768;process=Tapwell.exe"
+
+wine "$dist/Tapwell.exe" & tapwell_pid=$!
+ui_wait_window "$main" 60 >/dev/null || fail "no main window"
+main=$(ui_find_window "$main")
+sleep 1
+[ "$(ui_count "$main" "$items")" = 2 ] || fail "the Notes profile's two items are not listed"
+
+# Esc: nothing happens, Tapwell runs on.
+xdotool key Escape
+sleep 2
+kill -0 "$tapwell_pid" 2>/dev/null || fail "Esc on the main window ended Tapwell"
+ui_wait_window "hwnd=$main" 5 >/dev/null || fail "Esc on the main window hid it"
+
+# Tab from the profile list, which has the focus, to the item list; the second item.
+xdotool key Tab Down
+ui_wait_for 1 selected "$main" "$items" || fail "Tab and Down did not select the second item"
+
+# The Apps key and Shift+F10: the item's menu, at the row, wherever the pointer is.
+xdotool mousemove 0 0
+read -r lx ly _ _ < <(ui_rect "$main" "$items")
+read -r _ ry _ rh < <(ui_item_rect "$main" "$items" 1)
+row_top=$((ly + ry)) row_bottom=$((ly + ry + rh))
+for keys in Menu shift+F10; do
+  xdotool key "$keys"
+  ui_wait_window "$menu" 10 >/dev/null || fail "$keys opened no menu"
+  read -r _ my _ _ < <(ui_rect "$menu")
+  ((my >= row_top && my <= row_bottom)) || fail "$keys opened the menu at $my, away from the row ($row_top-$row_bottom)"
+  ui_screenshot "$menu" "item-menu-$keys" >/dev/null
+  xdotool key Escape
+  ui_wait_gone "$menu" 10 || fail "Esc left the menu of $keys open"
+  sleep 0.5
+  kill -0 "$tapwell_pid" 2>/dev/null || fail "Esc on the menu ended Tapwell"
+done
+
+# Enter edits the item; Esc closes the editor and the main window is back.
+xdotool key Return
+ui_wait_window "title=Corvanta Tapwell;process=Tapwell.exe;index=0;visible=1" 10 >/dev/null
+for ((i = 0; i < 40; i++)); do
+  editor=$(ui_find_window "title=Corvanta Tapwell;process=Tapwell.exe;class=TapwellForm;index=0")
+  [ "$editor" != "$main" ] && break
+  sleep 0.25
+done
+[ "$editor" != "$main" ] || fail "Enter opened no item editor"
+sleep 1
+ui_screenshot "$editor" item-editor >/dev/null
+xdotool key Escape
+ui_wait_gone "hwnd=$editor" 10 || fail "Esc left the item editor open"
+ui_wait_window "hwnd=$main" 10 >/dev/null || fail "the main window stayed hidden after Esc in the item editor"
+sleep 1
+ui_screenshot "$main" after-editor >/dev/null
+
+# Delete asks; Shift+Tab moves from Cancel to OK, Enter answers.
+xdotool key Delete
+ui_wait_window "$question" 10 >/dev/null || fail "Delete asked nothing"
+box=$(ui_find_window "$question")
+sleep 0.5
+ui_screenshot "$box" delete-question >/dev/null
+xdotool key shift+Tab Return
+ui_wait_gone "hwnd=$box" 10 || fail "the question stayed"
+ui_wait_for 1 count "$main" "$items" || fail "the item was not deleted"
+xdotool key Delete
+ui_wait_window "$question" 10 >/dev/null || fail "Delete asked nothing for the last item"
+box=$(ui_find_window "$question")
+sleep 0.5
+xdotool key shift+Tab Return
+ui_wait_gone "hwnd=$box" 10 || fail "the question stayed"
+ui_wait_for 0 count "$main" "$items" || fail "the last item was not deleted"
+sleep 0.5
+ui_screenshot "$main" empty-items >/dev/null
+
+kill -0 "$tapwell_pid" 2>/dev/null || fail "Tapwell ended"
+wine_close_program Tapwell.exe
+wine_wait_exit "$tapwell_pid" 30 || fail "Tapwell did not end"
+tapwell_pid=""
+[ "$(grep -c '<Command>' "$data/$NOTEPAD_ID.xml")" = 0 ] || fail "the deleted items are still in the profile's file"
+echo "PASS"
