@@ -47,7 +47,8 @@
 //   wait SECONDS EXPECTED QUERY...     repeats the query command until it prints EXPECTED
 //
 // Clicks and selections wait at most half a second for the program to handle them, so one
-// that opens a modal window returns while the window is open.
+// that opens a modal window returns while the window is open; a program busy for longer
+// still gets them once it takes its messages again.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -247,11 +248,30 @@ LRESULT Ask(HWND Window, UINT Message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return static_cast<LRESULT>(result);
 }
 
+// Actions handed over, and the last one whose program has answered it.
+ULONG_PTR DeliveredActions = 0;
+ULONG_PTR AnsweredActions = 0;
+
+void CALLBACK ActionAnswered(HWND, UINT, ULONG_PTR Action, LRESULT) {
+  AnsweredActions = std::max(AnsweredActions, Action);
+}
+
 // Hands an action to the window's program and gives it a moment; an action that opens a
-// modal window goes on after this returns.
+// modal window goes on after this returns. Sent without a time-out: Wine drops a message
+// sent with one that its program has not yet taken when the time runs out, and so a click
+// on a program busy for longer than that would be lost.
 void Deliver(HWND Window, UINT Message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(Window, Message, wParam, lParam, SMTO_NORMAL, BusyAfterMs, &ignored);
+  const ULONG_PTR action = ++DeliveredActions;
+  if (!SendMessageCallbackW(Window, Message, wParam, lParam, ActionAnswered, action)) {
+    Fail(L"could not hand a message to " + Describe(Window));
+  }
+  // The answer arrives as a message of this thread's own.
+  const ULONGLONG deadline = GetTickCount64() + BusyAfterMs;
+  for (ULONGLONG now = GetTickCount64(); AnsweredActions < action && now < deadline; now = GetTickCount64()) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
 }
 
 // Memory inside the program that owns a window, for the messages whose pointers the
