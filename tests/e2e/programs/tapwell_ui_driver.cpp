@@ -20,6 +20,9 @@
 //
 //   list [WINDOW]                      every top-level window; or WINDOW and its controls, indented
 //   find-window WINDOW                 the window's handle (0x...)
+//   foreground                         the window in front, as list prints it, or "none"
+//   input-state WINDOW                 what the window's thread holds: active window, focus,
+//                                      mouse capture, menu or move in progress
 //   wait-window WINDOW [SECONDS=10]    waits for the window to appear, then its handle
 //   wait-gone WINDOW [SECONDS=10]      waits until no window matches
 //   find WINDOW CONTROL                the control's handle
@@ -494,14 +497,41 @@ void AppendTree(std::wstring& Lines, HWND Window, int Depth) {
   }
 }
 
+std::wstring TopWindowLine(HWND Window) {
+  return HandleText(Window) + L' ' + ClassOf(Window) + L" \"" + CaptionOf(Window) + L"\" " + ProcessNameOf(Window) +
+         (IsWindowVisible(Window) ? L" visible" : L" hidden");
+}
+
 std::wstring ListTopWindows() {
   std::wstring lines;
   for (HWND window : TopWindows()) {
     if (!lines.empty()) lines += L'\n';
-    lines += HandleText(window) + L' ' + ClassOf(window) + L" \"" + CaptionOf(window) + L"\" " +
-             ProcessNameOf(window) + (IsWindowVisible(window) ? L" visible" : L" hidden");
+    lines += TopWindowLine(window);
   }
   return lines;
+}
+
+// The window that takes the keyboard: what a hotkey's foreground process is.
+std::wstring ForegroundText() {
+  const HWND front = GetForegroundWindow();
+  return front != nullptr ? TopWindowLine(front) : L"none";
+}
+
+// What the window's thread holds of the input: its active and focus windows, the mouse
+// capture, and whether it runs a menu or a move, each of which keeps clicks from a button.
+std::wstring InputStateText(HWND Window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info)) Fail(L"no input state for " + Describe(Window));
+  const auto name = [](HWND Held) { return Held != nullptr ? Describe(Held) : std::wstring(L"none"); };
+  std::wstring text = L"active " + name(info.hwndActive) + L", focus " + name(info.hwndFocus) + L", capture " +
+                      name(info.hwndCapture);
+  if (info.hwndMenuOwner != nullptr) text += L", menu of " + name(info.hwndMenuOwner);
+  if (info.hwndMoveSize != nullptr) text += L", moving " + name(info.hwndMoveSize);
+  if ((info.flags & GUI_INMENUMODE) != 0) text += L", in menu mode";
+  if ((info.flags & GUI_POPUPMENUMODE) != 0) text += L", in a pop-up menu";
+  if ((info.flags & GUI_INMOVESIZE) != 0) text += L", in a move or size";
+  return text;
 }
 
 std::wstring ListTree(HWND Window) {
@@ -848,6 +878,8 @@ const TCommand Commands[] = {
     {L"list", L"[WINDOW]", 0, 1, true,
      [](TArguments a) { return a.empty() ? ListTopWindows() : ListTree(WindowNamed(a[0])); }},
     {L"find-window", L"WINDOW", 1, 1, true, [](TArguments a) { return HandleText(WindowNamed(a[0])); }},
+    {L"foreground", L"", 0, 0, true, [](TArguments) { return ForegroundText(); }},
+    {L"input-state", L"WINDOW", 1, 1, true, [](TArguments a) { return InputStateText(WindowNamed(a[0])); }},
     {L"wait-window", L"WINDOW [SECONDS]", 1, 2, false,
      [](TArguments a) {
        std::optional<HWND> window;
