@@ -5,7 +5,7 @@
 #
 # WINDOW names a top-level window and CONTROL a control inside it (at any depth), each by
 # a whole caption, by a handle as printed (0x...), or by key=value terms joined by ';':
-#   WINDOW   title=  prefix=  contains=  class=  process=NAME.exe  hwnd=  visible=1|0|any  index=N
+#   WINDOW   title=  prefix=  contains=  class=  process=NAME.exe  hwnd=  visible=1|0|any  front=1  index=N
 #   CONTROL  text= ("&" optional)  class=  id=  hwnd=  index=N  (class=Button;index=1: the second button)
 # Queries print one line; actions print nothing. Each function fails (status 1, the reason
 # on stderr) when what it names is not there.

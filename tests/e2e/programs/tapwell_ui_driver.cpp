@@ -10,7 +10,8 @@
 //
 // WINDOW names a top-level window: a whole caption, or key=value terms joined by ';'
 //   title=CAPTION  prefix=START  contains=PART  class=NAME  process=NAME[.exe]  hwnd=0x1A2B
-//   visible=1|0|any (default 1: shown windows only)  index=N (the N-th match from 0, topmost first)
+//   visible=1|0|any (default 1: shown windows only)  front=1 (only the window in front)
+//   index=N (the N-th match from 0, topmost first)
 // CONTROL names a window inside WINDOW at any depth, hidden ones included: a whole caption,
 // or key=value terms joined by ';'
 //   text=CAPTION ("&" mnemonics optional)  class=NAME  id=N  hwnd=0x1A2B
@@ -330,12 +331,14 @@ struct TWindowQuery {
   std::optional<std::wstring> Title, Prefix, Contains, Class, Process;
   std::optional<HWND> Handle;
   TVisibility Visibility = TVisibility::Shown;
+  bool InFront = false;
   int Index = 0;
 
   bool Matches(HWND Window) const {
     const bool shown = IsWindowVisible(Window) != FALSE;
     if ((Visibility == TVisibility::Shown && !shown) || (Visibility == TVisibility::Hidden && shown)) return false;
     if (Handle && Window != *Handle) return false;
+    if (InFront && Window != GetForegroundWindow()) return false;
     if (Class && !SameText(ClassOf(Window), *Class)) return false;
     const std::wstring caption = CaptionOf(Window);
     if (Title && caption != *Title) return false;
@@ -384,6 +387,7 @@ const TTerm<TWindowQuery> WindowTerms[] = {
     {L"process", [](TWindowQuery& Query, const std::wstring& Value) { Query.Process = Value; }},
     {L"hwnd", [](TWindowQuery& Query, const std::wstring& Value) { Query.Handle = ParseHandle(Value); }},
     {L"visible", [](TWindowQuery& Query, const std::wstring& Value) { Query.Visibility = ParseVisibility(Value); }},
+    {L"front", [](TWindowQuery& Query, const std::wstring& Value) { Query.InFront = ParseInt(Value, L"front") != 0; }},
     {L"index", [](TWindowQuery& Query, const std::wstring& Value) { Query.Index = ParseInt(Value, L"index"); }},
 };
 const TTerm<TControlQuery> ControlTerms[] = {
