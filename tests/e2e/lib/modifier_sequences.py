@@ -166,13 +166,19 @@ def make_sequence(rng):
     return sequence
 
 
-def read_state(path):
+def read_lines(path):
     try:
         with open(path, encoding="ascii") as file:
-            lines = dict(line.rstrip("\n").split(":", 1) for line in file if ":" in line)
-        return lines.get("physical", ""), lines.get("logical", ""), lines.get("chars", "")
+            return dict(line.rstrip("\n").split(":", 1) for line in file if ":" in line)
     except OSError:
         return None
+
+
+def read_state(path):
+    lines = read_lines(path)
+    if lines is None:
+        return None
+    return lines.get("physical", ""), lines.get("logical", ""), lines.get("chars", "")
 
 
 def wait_settled(path, seen, pattern, seconds=8.0, quiet=0.3):
@@ -211,6 +217,8 @@ def main():
             print("  pressed: xdotool %s" % " ".join(sequence.commands))
             print("  expected characters /%s/, received '%s'" % (sequence.pattern, fresh))
             print("  modifiers held physically: '%s', logically: '%s'" % (physical, logical))
+            print("  the probe's last key events (+press -release at its hook, * injected;"
+                  " =key-down at its window, S with Shift): %s" % (read_lines(path) or {}).get("keys", "?"))
             return 1
         seen += len(fresh)
         if sequence.opened:
