@@ -29,6 +29,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"; ui_report Tapwell.exe "${editor:-}" "${hotkey_dialog:-}"' ERR
 # The lines of the call, innermost first, tell which step failed; the windows left tell why.
 fail() {
   local calls=("${BASH_LINENO[@]}")
