@@ -13,6 +13,7 @@ set -euo pipefail
 dist=$1
 bin=$2
 source "$(dirname "$0")/../../scripts/wine-session.sh"
+source "$(dirname "$0")/lib/ui.sh"
 
 data="$HOME/Corvanta Tapwell"
 work=$(mktemp -d)
@@ -200,8 +201,10 @@ for ((i = 0; i < 100 && $(count "$m" c) < 2; i++)); do sleep 0.05; done
 (( $(count "$m" c) >= 2 )) || fail "the toggle on F4 did not start again"
 rm -f "$launch/launched.txt"
 click_into "$main_window"
-# Until the click has made it the active window.
-sleep 0.5
+# The keys count only once the click has brought Tapwell's window to the front, however long
+# a loaded machine takes.
+ui_wait_window "title=Corvanta Tapwell;process=Tapwell.exe;class=TapwellForm;front=1" 30 >/dev/null ||
+  fail "a click did not bring Tapwell's window to the front (in front: $(ui_foreground 2>&1))"
 xdotool key F7 F8
 sleep 2
 [ ! -e "$launch/launched.txt" ] || fail "the shortcut item fired while Tapwell's own window was in front"

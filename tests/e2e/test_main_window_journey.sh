@@ -29,9 +29,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"; ui_report Tapwell.exe "${editor:-}" "${hotkey_dialog:-}"' ERR
+# The lines of the call, innermost first, tell which step failed; the windows left tell why.
 fail() {
-  echo "FAIL: $*"
-  ui_list 2>/dev/null | grep -E 'Tapwell.exe|#32770' || true
+  local calls=("${BASH_LINENO[@]}")
+  unset "calls[-1]"
+  echo "FAIL: $* (line ${calls[*]})"
+  ui_report Tapwell.exe "${editor:-}" "${hotkey_dialog:-}"
   exit 1
 }
 windows_path() { echo "Z:${1//\//\\}"; }
@@ -154,7 +158,7 @@ ctrl_f1_in_notepad() {  # EXPECTED: Notepad's text afterwards
   done
   [ "$(notepad_text)" = "$1" ]
 }
-ctrl_f1_in_notepad "hi" || fail "Ctrl+F1 did not type 'hi' in Notepad"
+ctrl_f1_in_notepad "hi" || fail "Ctrl+F1 did not type 'hi' in Notepad (it shows '$(notepad_text)')"
 
 # The item menu of the first item: Edit, Change hotkey, Disable/Enable, Advanced options, Delete.
 item_menu() {  # DOWN-PRESSES

@@ -27,11 +27,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"; ui_report Tapwell.exe "${editor:-}" "${recorder:-}"' ERR
+# The lines of the call, innermost first, tell which step failed; the windows left tell why.
 fail() {
-  echo "FAIL: $*"
+  local calls=("${BASH_LINENO[@]}")
+  unset "calls[-1]"
+  echo "FAIL: $* (line ${calls[*]})"
   import -window root "$(dirname "$0")/../../build/screenshots/test_recording_journey-failure.png" 2>/dev/null || true
-  ui_list 2>/dev/null | grep -E 'Tapwell.exe|#32770' || true
+  ui_report Tapwell.exe "${editor:-}" "${recorder:-}"
   exit 1
 }
 

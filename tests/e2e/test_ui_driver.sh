@@ -2,8 +2,9 @@
 # The UI driver (lib/ui.sh over tapwell_ui_driver.exe) against tapwell_e2e_controls.exe, a
 # window of standard controls that logs every notification it receives: windows and
 # controls are found by every kind of name, each action reaches the program as a user's
-# would (the log shows the notification), a modal message box neither blocks the driver
-# nor lets a click through to the window behind it, and a screenshot is what the screen shows.
+# would (the log shows the notification), also when the program is busy for a while, a
+# modal message box neither blocks the driver nor lets a click through to the window behind
+# it, and a screenshot is what the screen shows.
 set -euo pipefail
 bin=$2
 here=$(dirname "$0")
@@ -76,6 +77,12 @@ echo "ok: windows and controls found by caption, prefix, part, class, process, h
 ui_click "$window" "Press me"
 logged CLICKED || fail "the button's parent did not hear of the click"
 ui_wait_for "Pressed 1" get-text "$window" id=102 || fail "the click did not change the label"
+# A program that takes its messages only after the driver has gone on (stopped meanwhile
+# here) still gets the click.
+kill -STOP "$pid"
+ui_click "$window" "Press me"
+kill -CONT "$pid"
+ui_wait_for "Pressed 2" get-text "$window" id=102 || fail "a click on a program busy for a moment was lost"
 text="Grüße, 日本 ✓"
 ui_set_text "$window" id=103 "$text"
 logged "EDIT $text" || fail "the edit's parent did not get EN_CHANGE with the text"
@@ -131,7 +138,7 @@ logged "RIGHT 4" || fail "the right click on row 4 was not notified"
 ui_click "$window" id=107 row=1
 logged "LIST 1" || fail "a click on the list box's row 1 did not select it"
 ui_click "$window" "Press me" mouse
-ui_wait_for "Pressed 2" get-text "$window" id=102 || fail "the mouse click did not press the button"
+ui_wait_for "Pressed 3" get-text "$window" id=102 || fail "the mouse click did not press the button"
 echo "ok: list view, list box and combo box counted, read and selected, with notifications"
 
 # ---- A modal window ----

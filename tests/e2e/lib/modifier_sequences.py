@@ -12,6 +12,7 @@ The seed is printed first, so a failure can be replayed with the same seed.
 
 ITEMS names the triggers of the profile the calling test prepared, in its order.
 """
+import os
 import random
 import re
 import subprocess
@@ -20,6 +21,23 @@ import time
 
 SIDES = {"shift": ("Shift_L", "Shift_R"), "ctrl": ("Control_L", "Control_R"),
          "alt": ("Alt_L", "Alt_R"), "win": ("Super_L", "Super_R")}
+# The X keycode of each sided modifier. xdotool given a modifier's name presses the first
+# key of that modifier too (Shift_R comes with Shift_L), so one side alone is pressed by
+# its keycode.
+KEYCODES = {}
+
+
+def modifier_keycodes():
+    """The keycodes of the SIDES keys in the display's keymap."""
+    keymap = subprocess.run(["xkbcomp", "-xkb", os.environ["DISPLAY"], "-"], check=True,
+                            capture_output=True, text=True).stdout
+    codes = dict(re.findall(r"^\s*(<\w+>)\s*=\s*(\d+);", keymap, re.M))
+    keys = {}
+    for key, body in re.findall(r"^\s*key\s+(<\w+>)\s*\{(.*?)\};", keymap, re.M | re.S):
+        symbol = re.search(r"(?:^|=)\s*\[\s*(\w+)", body)
+        if symbol:
+            keys.setdefault(symbol.group(1), key)
+    return {name: codes[keys[name]] for sides in SIDES.values() for name in sides}
 
 
 class Item:
@@ -80,10 +98,10 @@ class Sequence:
 
     def press(self, mod):
         self.held[mod] = self.rng.choice(SIDES[mod])
-        self.commands += ["keydown", self.held[mod]]
+        self.commands += ["keydown", KEYCODES[self.held[mod]]]
 
     def release(self, mod):
-        self.commands += ["keyup", self.held.pop(mod)]
+        self.commands += ["keyup", KEYCODES[self.held.pop(mod)]]
 
     def release_some(self):
         for mod in self.rng.sample(sorted(self.held), self.rng.randint(1, len(self.held))):
@@ -166,13 +184,19 @@ def make_sequence(rng):
     return sequence
 
 
-def read_state(path):
+def read_lines(path):
     try:
         with open(path, encoding="ascii") as file:
-            lines = dict(line.rstrip("\n").split(":", 1) for line in file if ":" in line)
-        return lines.get("physical", ""), lines.get("logical", ""), lines.get("chars", "")
+            return dict(line.rstrip("\n").split(":", 1) for line in file if ":" in line)
     except OSError:
         return None
+
+
+def read_state(path):
+    lines = read_lines(path)
+    if lines is None:
+        return None
+    return lines.get("physical", ""), lines.get("logical", ""), lines.get("chars", "")
 
 
 def wait_settled(path, seen, pattern, seconds=8.0, quiet=0.3):
@@ -199,6 +223,8 @@ def wait_settled(path, seen, pattern, seconds=8.0, quiet=0.3):
 def main():
     path, seed, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     print("seed %d (replay: TAPWELL_SEED=%d)" % (seed, seed), flush=True)
+    KEYCODES.update(modifier_keycodes())
+    print("modifier keycodes: %s" % " ".join("%s=%s" % item for item in KEYCODES.items()), flush=True)
     rng = random.Random(seed)
     state = read_state(path)
     seen = len(state[2]) if state else 0
@@ -211,6 +237,8 @@ def main():
             print("  pressed: xdotool %s" % " ".join(sequence.commands))
             print("  expected characters /%s/, received '%s'" % (sequence.pattern, fresh))
             print("  modifiers held physically: '%s', logically: '%s'" % (physical, logical))
+            print("  the probe's last key events (+press -release at its hook, * injected;"
+                  " =key-down at its window, S with Shift): %s" % (read_lines(path) or {}).get("keys", "?"))
             return 1
         seen += len(fresh)
         if sequence.opened:

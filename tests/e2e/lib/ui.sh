@@ -5,7 +5,7 @@
 #
 # WINDOW names a top-level window and CONTROL a control inside it (at any depth), each by
 # a whole caption, by a handle as printed (0x...), or by key=value terms joined by ';':
-#   WINDOW   title=  prefix=  contains=  class=  process=NAME.exe  hwnd=  visible=1|0|any  index=N
+#   WINDOW   title=  prefix=  contains=  class=  process=NAME.exe  hwnd=  visible=1|0|any  front=1  index=N
 #   CONTROL  text= ("&" optional)  class=  id=  hwnd=  index=N  (class=Button;index=1: the second button)
 # Queries print one line; actions print nothing. Each function fails (status 1, the reason
 # on stderr) when what it names is not there.
@@ -21,6 +21,8 @@ ui_find_window() { ui_driver find-window "$1"; }          # WINDOW: its handle
 ui_wait_window() { ui_driver wait-window "$1" "${2:-10}"; }  # WINDOW [SECONDS]: its handle once there
 ui_wait_gone() { ui_driver wait-gone "$1" "${2:-10}"; }   # WINDOW [SECONDS]
 ui_close() { ui_driver close "$1"; }                      # WINDOW: WM_CLOSE
+ui_foreground() { ui_driver foreground; }                 # the window in front, as ui_list prints it
+ui_input_state() { ui_driver input-state "$1"; }          # WINDOW: its thread's active, focus, capture, menu
 ui_find() { ui_driver find "$1" "$2"; }                   # WINDOW CONTROL: its handle
 ui_rect() { ui_driver rect "$@"; }                        # WINDOW [CONTROL]: "x y width height"
 ui_get_text() { ui_driver get-text "$@"; }                # WINDOW [CONTROL]
@@ -68,4 +70,20 @@ ui_screenshot() {
   file="$folder/$(basename "$0" .sh)-$2.png"
   mkdir -p "$folder"
   ui_driver screenshot "$1" "$file" && echo "$file"
+}
+
+# ui_report PROCESS.exe [WINDOW...]: for a failure's log: the window in front, the top-level
+# windows of the program, then each WINDOW that is still there with its controls and what
+# its thread holds of the input. Never fails.
+ui_report() {
+  local process=$1 window
+  shift
+  echo "--- in front: $(ui_foreground 2>&1)"
+  echo "--- windows of $process:"
+  ui_list 2>&1 | grep -F " $process " || true
+  for window in "$@"; do
+    [ -n "$window" ] || continue
+    echo "--- $window: $(ui_input_state "hwnd=$window;visible=any" 2>&1)"
+    ui_list "hwnd=$window;visible=any" 2>&1 || true
+  done
 }

@@ -8,6 +8,9 @@
 //       logical:  the sided modifiers the system holds (GetAsyncKeyState)
 //       chars:    every character the window received, printable ones as they are and
 //                 the others as \xNN
+//       keys:     the last key events in the order they came: "+A0" a press and "-A0" a
+//                 release reaching the hook (then "*" when injected), "=5A" a key-down
+//                 reaching the window (then "S" when Shift was down for it)
 //     The file is replaced as a whole whenever one of them changes.
 //
 // Started after Tapwell, its hook runs first, so it sees the triggers Tapwell swallows.
@@ -16,6 +19,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <deque>
 #include <string>
 
 namespace {
@@ -30,6 +34,22 @@ std::wstring StatePath;
 bool PhysicallyDown[256] = {};
 std::string Chars;
 std::string Written;
+// What a failed check prints: whether a key came late, early or without its Shift.
+constexpr size_t KeptKeyEvents = 96;
+std::deque<std::string> KeyEvents;
+
+void NoteKeyEvent(char Kind, DWORD Vk, const char* Suffix) {
+  char token[16];
+  std::snprintf(token, sizeof token, "%c%02lX%s", Kind, static_cast<unsigned long>(Vk & 0xFF), Suffix);
+  KeyEvents.emplace_back(token);
+  if (KeyEvents.size() > KeptKeyEvents) KeyEvents.pop_front();
+}
+
+std::string KeyEventList() {
+  std::string list;
+  for (const std::string& token : KeyEvents) list += (list.empty() ? "" : " ") + token;
+  return list;
+}
 
 std::string ModifierList(bool (*down)(int)) {
   std::string list;
@@ -47,7 +67,8 @@ std::string ModifierList(bool (*down)(int)) {
 void SaveState() {
   const std::string state =
       "physical:" + ModifierList([](int vk) { return PhysicallyDown[vk]; }) + "\nlogical:" +
-      ModifierList([](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }) + "\nchars:" + Chars + "\n";
+      ModifierList([](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }) + "\nchars:" + Chars +
+      "\nkeys:" + KeyEventList() + "\n";
   if (state == Written) return;
   const std::wstring temporary = StatePath + L".tmp";
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -61,8 +82,11 @@ void SaveState() {
 LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    if ((event->flags & LLKHF_INJECTED) == 0 && event->vkCode < 256)
-      PhysicallyDown[event->vkCode] = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
+    const bool injected = (event->flags & LLKHF_INJECTED) != 0;
+    const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
+    if (!injected && event->vkCode < 256) PhysicallyDown[event->vkCode] = down;
+    // Noted only: the timer writes the file, so the hook stays quick.
+    NoteKeyEvent(down ? '+' : '-', event->vkCode, injected ? "*" : "");
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -80,6 +104,10 @@ void AddChar(WPARAM c) {
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      NoteKeyEvent('=', static_cast<DWORD>(wParam), GetKeyState(VK_SHIFT) < 0 ? "S" : "");
+      break;
     case WM_CHAR:
     case WM_SYSCHAR:
       AddChar(wParam);

@@ -10,7 +10,8 @@
 //
 // WINDOW names a top-level window: a whole caption, or key=value terms joined by ';'
 //   title=CAPTION  prefix=START  contains=PART  class=NAME  process=NAME[.exe]  hwnd=0x1A2B
-//   visible=1|0|any (default 1: shown windows only)  index=N (the N-th match from 0, topmost first)
+//   visible=1|0|any (default 1: shown windows only)  front=1 (only the window in front)
+//   index=N (the N-th match from 0, topmost first)
 // CONTROL names a window inside WINDOW at any depth, hidden ones included: a whole caption,
 // or key=value terms joined by ';'
 //   text=CAPTION ("&" mnemonics optional)  class=NAME  id=N  hwnd=0x1A2B
@@ -20,6 +21,9 @@
 //
 //   list [WINDOW]                      every top-level window; or WINDOW and its controls, indented
 //   find-window WINDOW                 the window's handle (0x...)
+//   foreground                         the window in front, as list prints it, or "none"
+//   input-state WINDOW                 what the window's thread holds: active window, focus,
+//                                      mouse capture, menu or move in progress
 //   wait-window WINDOW [SECONDS=10]    waits for the window to appear, then its handle
 //   wait-gone WINDOW [SECONDS=10]      waits until no window matches
 //   find WINDOW CONTROL                the control's handle
@@ -47,7 +51,8 @@
 //   wait SECONDS EXPECTED QUERY...     repeats the query command until it prints EXPECTED
 //
 // Clicks and selections wait at most half a second for the program to handle them, so one
-// that opens a modal window returns while the window is open.
+// that opens a modal window returns while the window is open; a program busy for longer
+// still gets them once it takes its messages again.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -247,11 +252,30 @@ LRESULT Ask(HWND Window, UINT Message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return static_cast<LRESULT>(result);
 }
 
+// Actions handed over, and the last one whose program has answered it.
+ULONG_PTR DeliveredActions = 0;
+ULONG_PTR AnsweredActions = 0;
+
+void CALLBACK ActionAnswered(HWND, UINT, ULONG_PTR Action, LRESULT) {
+  AnsweredActions = std::max(AnsweredActions, Action);
+}
+
 // Hands an action to the window's program and gives it a moment; an action that opens a
-// modal window goes on after this returns.
+// modal window goes on after this returns. Sent without a time-out: Wine drops a message
+// sent with one that its program has not yet taken when the time runs out, and so a click
+// on a program busy for longer than that would be lost.
 void Deliver(HWND Window, UINT Message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(Window, Message, wParam, lParam, SMTO_NORMAL, BusyAfterMs, &ignored);
+  const ULONG_PTR action = ++DeliveredActions;
+  if (!SendMessageCallbackW(Window, Message, wParam, lParam, ActionAnswered, action)) {
+    Fail(L"could not hand a message to " + Describe(Window));
+  }
+  // The answer arrives as a message of this thread's own.
+  const ULONGLONG deadline = GetTickCount64() + BusyAfterMs;
+  for (ULONGLONG now = GetTickCount64(); AnsweredActions < action && now < deadline; now = GetTickCount64()) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
 }
 
 // Memory inside the program that owns a window, for the messages whose pointers the
@@ -307,12 +331,14 @@ struct TWindowQuery {
   std::optional<std::wstring> Title, Prefix, Contains, Class, Process;
   std::optional<HWND> Handle;
   TVisibility Visibility = TVisibility::Shown;
+  bool InFront = false;
   int Index = 0;
 
   bool Matches(HWND Window) const {
     const bool shown = IsWindowVisible(Window) != FALSE;
     if ((Visibility == TVisibility::Shown && !shown) || (Visibility == TVisibility::Hidden && shown)) return false;
     if (Handle && Window != *Handle) return false;
+    if (InFront && Window != GetForegroundWindow()) return false;
     if (Class && !SameText(ClassOf(Window), *Class)) return false;
     const std::wstring caption = CaptionOf(Window);
     if (Title && caption != *Title) return false;
@@ -361,6 +387,7 @@ const TTerm<TWindowQuery> WindowTerms[] = {
     {L"process", [](TWindowQuery& Query, const std::wstring& Value) { Query.Process = Value; }},
     {L"hwnd", [](TWindowQuery& Query, const std::wstring& Value) { Query.Handle = ParseHandle(Value); }},
     {L"visible", [](TWindowQuery& Query, const std::wstring& Value) { Query.Visibility = ParseVisibility(Value); }},
+    {L"front", [](TWindowQuery& Query, const std::wstring& Value) { Query.InFront = ParseInt(Value, L"front") != 0; }},
     {L"index", [](TWindowQuery& Query, const std::wstring& Value) { Query.Index = ParseInt(Value, L"index"); }},
 };
 const TTerm<TControlQuery> ControlTerms[] = {
@@ -474,14 +501,41 @@ void AppendTree(std::wstring& Lines, HWND Window, int Depth) {
   }
 }
 
+std::wstring TopWindowLine(HWND Window) {
+  return HandleText(Window) + L' ' + ClassOf(Window) + L" \"" + CaptionOf(Window) + L"\" " + ProcessNameOf(Window) +
+         (IsWindowVisible(Window) ? L" visible" : L" hidden");
+}
+
 std::wstring ListTopWindows() {
   std::wstring lines;
   for (HWND window : TopWindows()) {
     if (!lines.empty()) lines += L'\n';
-    lines += HandleText(window) + L' ' + ClassOf(window) + L" \"" + CaptionOf(window) + L"\" " +
-             ProcessNameOf(window) + (IsWindowVisible(window) ? L" visible" : L" hidden");
+    lines += TopWindowLine(window);
   }
   return lines;
+}
+
+// The window that takes the keyboard: what a hotkey's foreground process is.
+std::wstring ForegroundText() {
+  const HWND front = GetForegroundWindow();
+  return front != nullptr ? TopWindowLine(front) : L"none";
+}
+
+// What the window's thread holds of the input: its active and focus windows, the mouse
+// capture, and whether it runs a menu or a move, each of which keeps clicks from a button.
+std::wstring InputStateText(HWND Window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info)) Fail(L"no input state for " + Describe(Window));
+  const auto name = [](HWND Held) { return Held != nullptr ? Describe(Held) : std::wstring(L"none"); };
+  std::wstring text = L"active " + name(info.hwndActive) + L", focus " + name(info.hwndFocus) + L", capture " +
+                      name(info.hwndCapture);
+  if (info.hwndMenuOwner != nullptr) text += L", menu of " + name(info.hwndMenuOwner);
+  if (info.hwndMoveSize != nullptr) text += L", moving " + name(info.hwndMoveSize);
+  if ((info.flags & GUI_INMENUMODE) != 0) text += L", in menu mode";
+  if ((info.flags & GUI_POPUPMENUMODE) != 0) text += L", in a pop-up menu";
+  if ((info.flags & GUI_INMOVESIZE) != 0) text += L", in a move or size";
+  return text;
 }
 
 std::wstring ListTree(HWND Window) {
@@ -828,6 +882,8 @@ const TCommand Commands[] = {
     {L"list", L"[WINDOW]", 0, 1, true,
      [](TArguments a) { return a.empty() ? ListTopWindows() : ListTree(WindowNamed(a[0])); }},
     {L"find-window", L"WINDOW", 1, 1, true, [](TArguments a) { return HandleText(WindowNamed(a[0])); }},
+    {L"foreground", L"", 0, 0, true, [](TArguments) { return ForegroundText(); }},
+    {L"input-state", L"WINDOW", 1, 1, true, [](TArguments a) { return InputStateText(WindowNamed(a[0])); }},
     {L"wait-window", L"WINDOW [SECONDS]", 1, 2, false,
      [](TArguments a) {
        std::optional<HWND> window;
