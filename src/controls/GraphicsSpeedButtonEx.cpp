@@ -15,6 +15,7 @@ void TGraphicsSpeedButtonEx::SetImage(const TGPBitmap* Image) {
 
 void TGraphicsSpeedButtonEx::SetTitle(std::u16string_view Title) {
   FTitle = Title;
+  SetTitleText(Title);
   Invalidate();
 }
 

@@ -28,6 +28,7 @@ TLinkSpeedButton::TLinkSpeedButton(TForm& Form, const TSpeedButtonArgs& Args) : 
 void TLinkSpeedButton::SetTitle(std::u16string_view Title) {
   if (Title == FTitle) return;
   FTitle = Title;
+  SetTitleText(Title);
   // Measured at the form's DPI (text does not scale quite linearly), in units of 96 DPI.
   const TScreenDC screen;
   Gdiplus::Graphics graphics(screen.Get());

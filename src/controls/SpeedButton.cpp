@@ -3,8 +3,10 @@
 #include <uxtheme.h>
 #include <windowsx.h>
 
+#include "controls/ButtonAccessible.h"
 #include "forms/FormStyle.h"
 #include "forms/ScopedWin.h"
+#include "platform/win32/WideText.h"
 
 TSpeedButton::TSpeedButton(TForm& Form, const TSpeedButtonArgs& Args)
     : TCustomControl(Form, {.Style = Args.TabStop ? WS_TABSTOP | WS_GROUP : 0u, .Bounds = Args.Bounds, .Parent = Args.Parent}),
@@ -12,6 +14,34 @@ TSpeedButton::TSpeedButton(TForm& Form, const TSpeedButtonArgs& Args)
       FAllowAllUp(Args.AllowAllUp),
       FFlat(Args.Flat) {
   if (!Args.Hint.empty()) SetHint(Args.Hint);
+}
+
+void TSpeedButton::SetHint(std::u16string_view Hint) {
+  TControl::SetHint(Hint);
+  FHint = Hint;
+  UpdateName();
+}
+
+void TSpeedButton::SetTitleText(std::u16string_view Title) {
+  FTitle = Title;
+  UpdateName();
+}
+
+void TSpeedButton::UpdateName() {
+  // A text given with SetText (an access key's) names the button itself: left alone.
+  const std::u16string current = Text();
+  if (!current.empty() && current != FName) return;
+  FName = FTitle.empty() ? FHint : FTitle;
+  SetWindowTextW(Handle(), ToWide(FName).c_str());
+}
+
+LRESULT TSpeedButton::AccessibleObject(WPARAM wParam, LPARAM lParam) const {
+  if (static_cast<LONG>(lParam) != OBJID_CLIENT) return DefWindowProcW(Handle(), WM_GETOBJECT, wParam, lParam);
+  IAccessible* accessible = CreateButtonAccessible(Handle());
+  if (accessible == nullptr) return DefWindowProcW(Handle(), WM_GETOBJECT, wParam, lParam);
+  const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, accessible);
+  accessible->Release();
+  return result;
 }
 
 void TSpeedButton::Click() {
@@ -120,6 +150,9 @@ bool TSpeedButton::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRE
     case BM_CLICK:
       Click();
       Result = 0;
+      return true;
+    case WM_GETOBJECT:
+      Result = AccessibleObject(wParam, lParam);
       return true;
     case WM_SETFOCUS:
       Invalidate();

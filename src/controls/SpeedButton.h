@@ -4,7 +4,8 @@
 // press and a release inside the button. A Tab stop (unless told otherwise), it clicks
 // with Space (on its release, as a push button) and Enter, and with its access key through
 // the dialog keyboard; a click of the mouse leaves the focus where it was. A dotted frame
-// marks the focus in every style.
+// marks the focus in every style. A screen reader meets it as the system's push button,
+// named by its title or, without one, by its hint.
 //
 // Latching: buttons with the same non-zero GroupIndex and the same parent form a group in
 // which at most one is down. A click puts a button down and the others of its group up;
@@ -35,6 +36,9 @@ public:
   void Click();
   std::function<void()> OnClick;
 
+  // The tooltip, and the button's name for a screen reader while it has no title.
+  void SetHint(std::u16string_view Hint);
+
   bool Down() const { return FDown; }
   // Only buttons of a group go down; putting one down puts the others of its group up. A
   // down button without AllowAllUp stays down until another of its group goes down.
@@ -42,6 +46,9 @@ public:
 
 protected:
   enum class TEdge { Flat, Raised, Sunken };
+
+  // The text the button shows, which names it for a screen reader.
+  void SetTitleText(std::u16string_view Title);
 
   // The parent's content beneath the button, then the frame of the button's state.
   void Paint(HDC DC, const RECT& Client) override;
@@ -61,6 +68,11 @@ private:
   bool Inside(LPARAM Point) const;
   void ReleaseGroup();
   bool Key(UINT Message, WPARAM Key);
+  // The window text, which the system's accessibility reads: the title, else the hint,
+  // unless SetText gave the button a text of its own.
+  void UpdateName();
+  // The system's push-button accessibility for this window (WM_GETOBJECT).
+  LRESULT AccessibleObject(WPARAM wParam, LPARAM lParam) const;
 
   int FGroupIndex;
   bool FAllowAllUp;
@@ -69,4 +81,7 @@ private:
   bool FMouseDown = false;    // the left button went down on it and is still held
   bool FMouseInside = false;  // while held: the pointer is over it
   bool FSpaceDown = false;    // Space went down on it and is still held
+  std::u16string FHint;
+  std::u16string FTitle;
+  std::u16string FName;  // the window text UpdateName set last
 };

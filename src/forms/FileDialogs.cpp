@@ -1,5 +1,7 @@
 #include "forms/FileDialogs.h"
 
+#include "forms/ScopedWin.h"
+
 #include <cderr.h>
 #include <commdlg.h>
 #include <objbase.h>
@@ -39,20 +41,6 @@ void ThrowUnlessCancelled() {
     throw std::runtime_error("the file dialog failed (error " + std::to_string(error) + ")");
   }
 }
-
-// COM for this thread while a dialog that needs it runs.
-class TComApartment {
-public:
-  TComApartment() : FResult(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~TComApartment() {
-    if (SUCCEEDED(FResult)) CoUninitialize();
-  }
-  TComApartment(const TComApartment&) = delete;
-  TComApartment& operator=(const TComApartment&) = delete;
-
-private:
-  HRESULT FResult;
-};
 
 template <typename TInterface>
 class TComPtr {

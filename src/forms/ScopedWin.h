@@ -2,10 +2,27 @@
 // Owners of the system's handles: each frees its handle exactly once, in its destructor.
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <utility>
 
 // A window this program created. DestroyWindow on destruction, unless the window is gone
 // already (its parent took it down) and the owner was told so through Release.
+// A single-threaded COM apartment for the calling thread while this lives; a thread already
+// in one stays in it.
+class TComApartment {
+public:
+  TComApartment() : FResult(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~TComApartment() {
+    if (SUCCEEDED(FResult)) CoUninitialize();
+  }
+  TComApartment(const TComApartment&) = delete;
+  TComApartment& operator=(const TComApartment&) = delete;
+
+private:
+  HRESULT FResult;
+};
+
 class TOwnedWindow {
 public:
   TOwnedWindow() = default;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Guard.h"
+#include "controls/ButtonAccessible.h"
 #include "model/InputData.h"
 #include "platform/InputApiFailure.h"
 #include "engine/ProfileManager.h"
@@ -34,6 +35,7 @@
 #include "forms/MessageBox.h"
 #include "forms/Form.h"
 #include "forms/FormStyle.h"
+#include "forms/ScopedWin.h"
 #include "forms/UiThread.h"
 #include "ui/StyleTable.h"
 
@@ -138,6 +140,7 @@ bool TApplication::StartEnvironment() {
     AppMessageBox(Utf8ToUtf16(error.what()), MB_OK | MB_ICONERROR);
     return false;
   }
+  SetButtonPressActionName(LookupText(u"ACCESSIBLE_PRESS"));
   return true;
 }
 
@@ -383,6 +386,8 @@ void TApplication::CreateMainWindow() {
 }
 
 int TApplication::Run() {
+  // The windows' thread answers screen readers with objects of its own, which COM carries.
+  const TComApartment apartment;
   // Before any other thread posts work for the windows.
   BindUiThread();
   if (!StartEnvironment() || !BindInput()) return 1;

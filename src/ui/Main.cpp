@@ -92,6 +92,10 @@ void TfrmMain::FormCreate() {
   TrayIcon.SetHint(ProductTitle);
   btnNewProfile.SetHint(Text(u"New Profile"));
   btnNewItem.SetHint(Text(u"New Action"));
+  btnHelp.SetHint(Text(u"Help hint"));
+  btnMore.SetHint(Text(u"More hint"));
+  for (TGraphicsSpeedButton* edit : {&btnProfileEdit, &btnItemEdit}) edit->SetHint(Text(u"Edit..."));
+  for (TGraphicsSpeedButton* menu : {&btnProfileEditDropDown, &btnItemEditDropDown}) menu->SetHint(Text(u"More hint"));
   btnEnableAll.SetText(Text(u"Enable all"));
   btnEnableAll.SetHint(Text(u"Enable all hint"));
   btnDisableAll.SetText(Text(u"Disable all"));

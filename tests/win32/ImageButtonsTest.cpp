@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessibleText.h"
 #include "ClientSnapshot.h"
 #include "WindowDriving.h"
 #include "controls/GraphicsGPImage.h"
@@ -21,6 +22,7 @@
 #include "resources/GreyImage.h"
 #include "resources/win32/ImageResource.h"
 #include "forms/Form.h"
+#include "forms/ScopedWin.h"
 
 namespace {
 
@@ -415,6 +417,26 @@ TEST_F(ImageButtons, AnImageButtonIsATabStopThatSpaceAndEnterClick) {
   form.btnTitled.SetFocus();
   Click(form.btnImage);
   EXPECT_TRUE(form.btnTitled.Focused());
+}
+
+// A screen reader meets an image button as the system's push button, named by its text (an
+// access key's, without the "&"), else its title, else its tooltip; its default action clicks.
+TEST_F(ImageButtons, AScreenReaderMeetsAPushButtonWithAName) {
+  // As on the program's windows' thread, which is in a COM apartment for the whole run.
+  const TComApartment apartment;
+  TButtonForm form;
+  form.btnTitled.SetTitle(u"Start Recording");
+  int clicks = 0;
+  form.btnImage.OnClick = [&] { ++clicks; };
+  form.Show();
+  EXPECT_EQ(AccessibleDescription(form.btnImage.Handle()), L"button An image");
+  EXPECT_EQ(AccessibleDescription(form.btnTitled.Handle()), L"button Start Recording");
+  form.btnImage.SetText(u"&Picture");
+  form.btnImage.SetHint(u"Another image");
+  EXPECT_EQ(AccessibleDescription(form.btnImage.Handle()), L"button Picture") << "the access key's text stays the name";
+  ASSERT_TRUE(DoAccessibleDefaultAction(form.btnImage.Handle()));
+  RunQueuedMessages();
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

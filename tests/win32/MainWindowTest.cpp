@@ -17,6 +17,7 @@
 
 #include "ClientSnapshot.h"
 #include "TestFolders.h"
+#include "AccessibleText.h"
 #include "WindowDriving.h"
 #include "WindowShots.h"
 #include "engine/TaskList.h"
@@ -36,6 +37,7 @@
 #include "ui/ProfileEdit.h"
 #include "ui/itemedit/TextPage.h"
 #include "forms/FormStyle.h"
+#include "forms/ScopedWin.h"
 
 namespace {
 
@@ -661,6 +663,27 @@ TEST_F(MainWindowTest, TheProfileListHasTheFocusAtOpenAndTabGoesThroughTheListsA
       const std::size_t expected = back ? (order.size() * 2 - step - 2) % order.size() : step;
       EXPECT_EQ(GetFocus(), order[expected]->Handle()) << "step " << step;
     }
+  }
+}
+
+// A screen reader announces every image button of the main window as a button with a name,
+// the row buttons floating over the lists included.
+TEST_F(MainWindowTest, EveryImageButtonIsAnnouncedAsAButtonWithItsName) {
+  const TComApartment apartment;
+  AddProfiles();
+  const auto window = Open();
+  window->lvwProfiles.SelectItem(1);
+  Pump();
+  const struct {
+    const TControl* button;
+    const char16_t* text;
+  } buttons[] = {{&window->btnNewProfile, u"New Profile"}, {&window->btnNewItem, u"New Action"},
+                 {&window->btnHelp, u"Help hint"},         {&window->btnMore, u"More hint"},
+                 {&window->btnItemEdit, u"Edit..."},       {&window->btnItemEditDropDown, u"More hint"},
+                 {&window->btnProfileEdit, u"Edit..."},    {&window->btnProfileEditDropDown, u"More hint"}};
+  for (const auto& b : buttons) {
+    const std::wstring name = ToWide(LookupText(b.text));
+    EXPECT_EQ(AccessibleDescription(b.button->Handle()), L"button " + name);
   }
 }
 

@@ -26,6 +26,7 @@ ui_input_state() { ui_driver input-state "$1"; }          # WINDOW: its thread's
 ui_find() { ui_driver find "$1" "$2"; }                   # WINDOW CONTROL: its handle
 ui_rect() { ui_driver rect "$@"; }                        # WINDOW [CONTROL]: "x y width height"
 ui_get_text() { ui_driver get-text "$@"; }                # WINDOW [CONTROL]
+ui_accessible() { ui_driver accessible "$1" "$2"; }       # WINDOW CONTROL: what a screen reader learns of it
 ui_set_text() { ui_driver set-text "$1" "$2" "$3"; }      # WINDOW CONTROL TEXT, as typed
 ui_check() { ui_driver check "$1" "$2"; }                 # WINDOW CONTROL
 ui_uncheck() { ui_driver uncheck "$1" "$2"; }             # WINDOW CONTROL

@@ -32,6 +32,8 @@
 //   set-text WINDOW CONTROL TEXT       an edit (or a combo box's edit) as if typed, with EN_CHANGE;
 //                                      any other control by WM_SETTEXT
 //   is-enabled|is-visible WINDOW CONTROL   true or false
+//   accessible WINDOW CONTROL          what a screen reader learns of it: "button NAME" for a
+//                                      push button, "other NAME" otherwise
 //   is-checked WINDOW CONTROL          true, false or indeterminate
 //   check|uncheck WINDOW CONTROL       clicks the box until it is so
 //   click WINDOW CONTROL [OPTION...]   a button gets BM_CLICK; any other control, or a button
@@ -71,6 +73,7 @@
 #include <utility>
 #include <vector>
 
+#include "AccessibleText.h"
 #include "resources/win32/ImageResource.h"
 #include "forms/ScopedWin.h"
 
@@ -903,6 +906,11 @@ const TCommand Commands[] = {
     {L"rect", L"WINDOW [CONTROL]", 1, 2, true,
      [](TArguments a) { return RectText(ScreenRect(WindowOrControl(a))); }},
     {L"get-text", L"WINDOW [CONTROL]", 1, 2, true, [](TArguments a) { return TextOf(WindowOrControl(a)); }},
+    {L"accessible", L"WINDOW CONTROL", 2, 2, true,
+     [](TArguments a) {
+       const TComApartment apartment;
+       return AccessibleDescription(Control(a));
+     }},
     {L"set-text", L"WINDOW CONTROL TEXT", 3, 3, false,
      [](TArguments a) {
        SetText(Control(a), a[2]);
