@@ -180,6 +180,20 @@ const std::u16string& LookupCountText(std::u16string_view PluralID, int64_t Coun
   return singular ? LookupText(std::u16string(PluralID) + u" One") : LookupText(PluralID);
 }
 
+std::u16string WithoutAccessKey(std::u16string_view Text) {
+  std::u16string plain;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == u'(' && i + 3 < Text.size() && Text[i + 1] == u'&' && Text[i + 3] == u')') {
+      i += 3;  // "(&X)"
+    } else if (Text[i] == u'&') {
+      if (i + 1 < Text.size() && Text[i + 1] == u'&') plain += Text[++i];
+    } else {
+      plain += Text[i];
+    }
+  }
+  return plain;
+}
+
 void SetDecimalSeparator(std::u16string Separator) { UserDecimalSeparator = std::move(Separator); }
 
 const std::u16string& DecimalSeparator() { return UserDecimalSeparator; }

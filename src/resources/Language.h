@@ -85,6 +85,11 @@ const std::u16string& LanguageName();
 // Japanese give both items the same text), else the item PluralID. Throws ETextNotFound.
 const std::u16string& LookupCountText(std::u16string_view PluralID, int64_t Count);
 
+// A text of the language file as shown where it has no access key (a title drawn by the
+// program itself): without the "&" before the key's letter, or without the "(&X)" that
+// Chinese and Japanese add for it; "&&" becomes the "&" it shows.
+std::u16string WithoutAccessKey(std::u16string_view Text);
+
 // The user's decimal separator for numbers with decimals in texts (the locale's, read at
 // start-up); "." until set.
 void SetDecimalSeparator(std::u16string Separator);

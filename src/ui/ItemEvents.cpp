@@ -34,10 +34,12 @@ TItemEventList::TItemEventList(TImageListView& List, TLinkSpeedButton& TimerButt
   TimerButton.OnClick = [this] {
     if (FList.GetSelected() >= 0 && OnEditDelay) OnEditDelay(FList.GetSelected());
   };
-  DeleteButton.OnClick = [this] {
+  const auto deleteSelected = [this] {
     DeleteSelected();
     if (OnDeleted) OnDeleted();
   };
+  DeleteButton.OnClick = deleteSelected;
+  FList.OnDeleteKey = [deleteSelected](int) { deleteSelected(); };
 }
 
 void TItemEventList::Load(const TCommandInput* Saved) {

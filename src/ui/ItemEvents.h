@@ -48,7 +48,7 @@ public:
 
   // The delay popup wants opening for an event (activation, link button).
   std::function<void(int Index)> OnEditDelay;
-  // The delete button removed an event.
+  // The delete button or the Delete key removed an event.
   std::function<void()> OnDeleted;
 
 private:

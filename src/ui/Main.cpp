@@ -94,7 +94,7 @@ void TfrmMain::FormCreate() {
   btnNewItem.SetHint(Text(u"New Action"));
   btnHelp.SetHint(Text(u"Help hint"));
   btnMore.SetHint(Text(u"More hint"));
-  for (TGraphicsSpeedButton* edit : {&btnProfileEdit, &btnItemEdit}) edit->SetHint(Text(u"Edit..."));
+  for (TGraphicsSpeedButton* edit : {&btnProfileEdit, &btnItemEdit}) edit->SetHint(WithoutAccessKey(Text(u"Edit...")));
   for (TGraphicsSpeedButton* menu : {&btnProfileEditDropDown, &btnItemEditDropDown}) menu->SetHint(Text(u"More hint"));
   btnEnableAll.SetText(Text(u"Enable all"));
   btnEnableAll.SetHint(Text(u"Enable all hint"));

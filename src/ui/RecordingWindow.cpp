@@ -140,7 +140,8 @@ void TfrmActionRecorder::FormCreate() {
   FHinTKeyUtilStart = LookupText(u"Record Start");
   FHinTKeyUtilStop = LookupText(u"Record Stop");
   btnOK.SetTitle(LookupText(u"Stop Recording"));
-  btnCancel.SetTitle(LookupText(u"Cancel"));
+  // No access keys here: every key typed is recorded.
+  btnCancel.SetTitle(WithoutAccessKey(LookupText(u"Cancel")));
   btnOK.SetImage(&Images().Image(TImage::OK));
   btnCancel.SetImage(&Images().Image(TImage::Cancel));
 }

@@ -42,21 +42,36 @@ items="class=SysListView32;index=1"
 question="class=#32770;process=Tapwell.exe"
 menu="class=#32768;process=Tapwell.exe"
 
+# Keys go to the X window with the input focus: each step waits for it to be the window
+# the keys are meant for, as a loaded machine may activate a new window late.
+x_focus_on() {  # X-WINDOW
+  for ((i = 0; i < 80; i++)); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+x_focus_off() {  # X-WINDOW: another window took the focus
+  for ((i = 0; i < 80; i++)); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" != "$1" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 wine "$dist/Tapwell.exe" & tapwell_pid=$!
 ui_wait_window "$main" 60 >/dev/null || fail "no main window"
 main=$(ui_find_window "$main")
-sleep 1
+main_x=$(wine_wait_for_window "Corvanta Tapwell" 30) || fail "the main window is not on the display"
+x_focus_on "$main_x" || fail "the main window never got the keyboard"
 [ "$(ui_count "$main" "$items")" = 2 ] || fail "the Notes profile's two items are not listed"
 
-# Esc: nothing happens, Tapwell runs on.
-xdotool key Escape
-sleep 2
+# Esc: nothing happens, Tapwell runs on; the keys after it, Tab from the profile list (which
+# has the focus) to the item list and Down there, still reach the window.
+xdotool key Escape Tab Down
+ui_wait_for 1 selected "$main" "$items" || fail "Esc, Tab and Down did not select the second item"
 kill -0 "$tapwell_pid" 2>/dev/null || fail "Esc on the main window ended Tapwell"
-ui_wait_window "hwnd=$main" 5 >/dev/null || fail "Esc on the main window hid it"
-
-# Tab from the profile list, which has the focus, to the item list; the second item.
-xdotool key Tab Down
-ui_wait_for 1 selected "$main" "$items" || fail "Tab and Down did not select the second item"
+ui_is_visible "$main" "$items" || fail "Esc on the main window hid it"
 
 # The Apps key and Shift+F10: the item's menu, at the row, wherever the pointer is.
 xdotool mousemove 0 0
@@ -71,7 +86,7 @@ for keys in Menu shift+F10; do
   ui_screenshot "$menu" "item-menu-$keys" >/dev/null
   xdotool key Escape
   ui_wait_gone "$menu" 10 || fail "Esc left the menu of $keys open"
-  sleep 0.5
+  x_focus_on "$main_x" || fail "the main window did not get the keyboard back after the menu"
   kill -0 "$tapwell_pid" 2>/dev/null || fail "Esc on the menu ended Tapwell"
 done
 
@@ -84,27 +99,28 @@ for ((i = 0; i < 40; i++)); do
   sleep 0.25
 done
 [ "$editor" != "$main" ] || fail "Enter opened no item editor"
-sleep 1
+x_focus_off "$main_x" || fail "the item editor never got the keyboard"
 ui_screenshot "$editor" item-editor >/dev/null
 xdotool key Escape
 ui_wait_gone "hwnd=$editor" 10 || fail "Esc left the item editor open"
 ui_wait_window "hwnd=$main" 10 >/dev/null || fail "the main window stayed hidden after Esc in the item editor"
-sleep 1
+x_focus_on "$main_x" || fail "the main window did not get the keyboard back after the item editor"
 ui_screenshot "$main" after-editor >/dev/null
 
 # Delete asks; Shift+Tab moves from Cancel to OK, Enter answers.
 xdotool key Delete
 ui_wait_window "$question" 10 >/dev/null || fail "Delete asked nothing"
 box=$(ui_find_window "$question")
-sleep 0.5
+x_focus_off "$main_x" || fail "the question never got the keyboard"
 ui_screenshot "$box" delete-question >/dev/null
 xdotool key shift+Tab Return
 ui_wait_gone "hwnd=$box" 10 || fail "the question stayed"
 ui_wait_for 1 count "$main" "$items" || fail "the item was not deleted"
+x_focus_on "$main_x" || fail "the main window did not get the keyboard back after the question"
 xdotool key Delete
 ui_wait_window "$question" 10 >/dev/null || fail "Delete asked nothing for the last item"
 box=$(ui_find_window "$question")
-sleep 0.5
+x_focus_off "$main_x" || fail "the question never got the keyboard"
 xdotool key shift+Tab Return
 ui_wait_gone "hwnd=$box" 10 || fail "the question stayed"
 ui_wait_for 0 count "$main" "$items" || fail "the last item was not deleted"

@@ -80,9 +80,11 @@ window_over() {
   done
   return 1
 }
-# visible_button EDITOR TEXT: the handle of the shown button with TEXT (each event page has one).
+# visible_button EDITOR TEXT: the handle of the shown button with TEXT, its access key's "&"
+# aside (each event page has one).
 visible_button() {
-  ui_list "$1" | awk -v text="$2" '$2 == "Button" && / visible/ && index($0, "\"" text "\"") {print $1; exit}'
+  ui_list "$1" | awk -v text="$2" '{ line = $0; gsub(/&/, "", line) }
+    $2 == "Button" && / visible/ && index(line, "\"" text "\"") {print $1; exit}'
 }
 # record EDITOR: clicks the record button of the page shown; prints the recording window.
 record() {

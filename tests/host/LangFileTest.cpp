@@ -113,4 +113,73 @@ TEST(ShippedLanguageFile, EveryLanguageDefinesEveryTextWithItsEntriesAndPlacehol
   }
 }
 
+// The texts on the labels, buttons and menu entries of each window (each item editor page
+// with the editor's own buttons, each menu by itself): the texts that carry access keys.
+// The recording window has none: every key typed there is recorded.
+const std::map<std::string, std::vector<std::u16string>> AccessKeyWindows = {
+    {"main window", {u"Enable all", u"Disable all"}},
+    {"profile menu", {u"Edit...", u"Export", u"Delete...", u"Cancel"}},
+    {"profile list menu", {u"New...", u"Import", u"Cancel"}},
+    {"item menu", {u"Edit...", u"Change hotkey", u"Disable", u"Enable", u"Advanced options", u"Delete...", u"Cancel"}},
+    {"item list menu", {u"New Item...", u"Cancel"}},
+    {"more menu", {u"System Options", u"Import", u"System About", u"System HomePage", u"System Style"}},
+    {"tray menu", {u"Open Main Window", u"Exit", u"Cancel"}},
+    {"profile editor", {u"Name", u"Applications", u"OK", u"Cancel"}},
+    {"hotkey dialog", {u"Hotkey", u"Mouse Button", u"OK", u"Cancel"}},
+    {"single key page", {u"OK", u"Cancel", u"Name", u"Keystroke", u"Repeat Options", u"Delay"}},
+    {"recorded events page",
+     {u"OK", u"Cancel", u"Name", u"Start Recording", u"Recording Options", u"Repeat Options", u"Delay"}},
+    {"mouse page", {u"OK", u"Cancel", u"Button Functions", u"Scroll Functions", u"Repeat Options", u"Delay"}},
+    {"text page", {u"OK", u"Cancel", u"Name", u"Delay Char", u"Repeat Options", u"Delay"}},
+    {"program page", {u"OK", u"Cancel", u"Name", u"Input Command Line", u"Directory"}},
+    {"window and editing page", {u"OK", u"Cancel", u"Window Commands", u"Zoom Commands", u"Editing Commands"}},
+    {"media page", {u"OK", u"Cancel", u"Media Commands", u"Other Functions"}},
+    {"event menu", {u"Modify Time", u"Delete"}},
+    {"delay popup", {u"Delay between event", u"OK"}},
+    {"key sequence options", {u"Record Delays", u"Hook Window", u"OK", u"Cancel"}},
+    {"track options", {u"Record Keys", u"Record Mouse", u"Record Mouse Move", u"Record Hotkey", u"OK", u"Cancel"}},
+    {"options", {u"StartUp", u"Minimize to tray", u"OK", u"Cancel"}},
+    {"send mode", {u"Simulate Type", u"Simulate Type2", u"Window Message Mode", u"OK"}},
+    {"about", {u"Close"}},
+    {"import question", {u"Import Replace", u"Import Keep Both", u"Import Skip"}},
+};
+
+// The letter or digit after the one "&" of a text ("&&" is an ampersand shown), in upper
+// case; 0 for none, '?' for more than one or a mark before anything else.
+char16_t AccessKey(std::u16string_view text) {
+  char16_t key = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (i + 1 < text.size() && text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
+    const bool usable = (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z') || (next >= u'0' && next <= u'9');
+    if (key != 0 || !usable) return u'?';
+    key = next >= u'a' && next <= u'z' ? static_cast<char16_t>(next - u'a' + u'A') : next;
+  }
+  return key;
+}
+
+TEST(ShippedLanguageFile, EveryWindowsLabelsButtonsAndMenuEntriesHaveAccessKeysNoneTwiceInAWindow) {
+  for (const std::u16string& code : ShippedLanguages) {
+    const TLanguageTables tables =
+        TLanguageTables::LoadFile(ShippedFile, std::vector<std::u16string>{u"/Lang=" + code}, u"");
+    SCOPED_TRACE(Utf16ToUtf8(code));
+    for (const auto& [window, ids] : AccessKeyWindows) {
+      SCOPED_TRACE(window);
+      std::map<char16_t, std::u16string> taken;
+      for (const std::u16string& id : ids) {
+        const std::u16string& text = tables.LookupText(id);
+        const char16_t key = AccessKey(text);
+        ASSERT_NE(key, 0) << Utf16ToUtf8(text) << " has no access key";
+        ASSERT_NE(key, u'?') << Utf16ToUtf8(text) << " has no single usable access key";
+        const auto [other, added] = taken.emplace(key, text);
+        EXPECT_TRUE(added) << Utf16ToUtf8(text) << " and " << Utf16ToUtf8(other->second) << " share their access key";
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -232,4 +232,19 @@ TEST(LanguageLookup, ACountTakesTheSingularWhereItsLanguageSaysSo) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(LanguageLookup, ATextWithoutItsAccessKeyShowsWhatTheKeyIsMarkedIn) {
+  const struct {
+    std::u16string text;
+    std::u16string plain;
+  } cases[] = {
+      {u"&Cancel", u"Cancel"},
+      {u"Aufzeichnung &beenden", u"Aufzeichnung beenden"},
+      {u"取消(&C)", u"取消"},
+      {u"名称(&N)：", u"名称："},
+      {u"Salt && &Pepper", u"Salt & Pepper"},
+      {u"No key (here)", u"No key (here)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutAccessKey(c.text), c.plain);
+}
+
 }  // namespace

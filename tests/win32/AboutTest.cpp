@@ -55,7 +55,7 @@ TEST_F(About, ShowsTheNoticeTheLinksAndTheProgramsVersion) {
   wchar_t caption[128];
   GetWindowTextW(about.Handle(), caption, 128);
   EXPECT_EQ(Narrow(FromWide(caption)), "About Corvanta Tapwell");
-  EXPECT_EQ(Narrow(about.btnClose.Text()), "Close");
+  EXPECT_EQ(Narrow(about.btnClose.Text()), "&Close");
 
   const std::string version = Narrow(about.lblVersion.Text());
   EXPECT_EQ(version, "Version: " + Narrow(GetVersionText()));

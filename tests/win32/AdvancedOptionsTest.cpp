@@ -193,8 +193,10 @@ TEST_F(AdvancedOptions, RadioButtonsAreAsWideAsTheirTextsInEveryLanguage) {
       TScreenDC screen;
       const HGDIOBJ previous = SelectObject(screen.Get(), font);
       const std::wstring text = ToWide(radios[i]->Text());
-      SIZE extent{};
-      GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+      // As the caption is drawn: an access key's "&" takes no room.
+      RECT drawn{};
+      DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &drawn, DT_CALCRECT | DT_SINGLELINE);
+      const SIZE extent{drawn.right - drawn.left, drawn.bottom - drawn.top};
       SelectObject(screen.Get(), previous);
       const RECT bounds = RectIn(window, radio);
       // The mark with the gap after it, then the whole text.

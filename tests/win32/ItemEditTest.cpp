@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "resources/ItemTexts.h"
 #include "resources/Language.h"
 #include "ui/ItemEdit.h"
+#include "ui/ItemTimer.h"
 #include "ui/itemedit/EventsPage.h"
 #include "ui/itemedit/FunctionPage.h"
 #include "ui/itemedit/ShortcutPage.h"
@@ -581,6 +583,89 @@ TEST_F(ItemEdit, DeletingAnEventKeepsTheLaterTimeStamps) {
   EXPECT_TRUE(editor.btnOK.Enabled());
   PlaybackPage(editor).btnDeleteEvent.Click();  // the last row: the new last one is selected
   EXPECT_EQ(PlaybackPage(editor).lvwEvents.GetSelected(), 1);
+}
+
+// Tab goes from the kind list through the shown page to the editor's buttons and round;
+// the row buttons floating over an event list are no stops (Enter and Delete do their work).
+TEST_F(ItemEdit, TabGoesFromTheKindListThroughTheShownPageAndRound) {
+  const struct {
+    const char* page;
+    TCommandKind kind;
+    std::function<std::vector<const TControl*>(TfrmItem&)> order;
+  } cases[] = {
+      {"text", TCommandKind::Text,
+       [](TfrmItem& e) -> std::vector<const TControl*> {
+         TTextPage& page = TextPage(e);
+         return {&page.Name.edName, &page.memText, &page.cbxDelayChar, &page.edDelayChar, &page.Repeat.cmbRepeat,
+                 &page.Repeat.btnAdvancedOptions, &e.btnCancel, &e.lstKinds};
+       }},
+      {"key sequence", TCommandKind::KeySequence,
+       [](TfrmItem& e) -> std::vector<const TControl*> {
+         TEventsPage& page = KeySequencePage(e);
+         return {&page.Name.edName,        &page.lvwEvents, &page.btnRecord, &page.btnRecordOptions,
+                 &page.Repeat.cmbRepeat,   &page.Repeat.btnAdvancedOptions, &e.btnCancel, &e.lstKinds};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto item = TextItem();
+    item->m_Repeat = TRepeat::Once;  // the delay is off then
+    item->m_Command.m_Type = c.kind;
+    item->m_Command.m_Input = Events({100, 300});
+    TfrmItem& editor = Open(*item);
+    editor.lstKinds.SetFocus();
+    const std::vector<const TControl*> order = c.order(editor);
+    for (std::size_t step = 0; step < order.size(); ++step) {
+      TypeKey(VK_TAB);
+      EXPECT_EQ(GetFocus(), order[step]->Handle()) << "step " << step;
+    }
+    delete m_Editor;
+    m_Editor = nullptr;
+  }
+}
+
+// The kind list, the event list and Esc from the keyboard.
+TEST_F(ItemEdit, TheKeysOfTheKindListTheEventListAndEsc) {
+  THookItem item;
+  item.m_Command.m_Type = TCommandKind::KeySequence;
+  item.m_Command.m_Input = Events({100, 300, 600});
+  TfrmItem& editor = Open(item);
+  TEventsPage& page = KeySequencePage(editor);
+
+  // Enter on an event: the delay popup for it.
+  page.lvwEvents.SelectItem(1);
+  page.lvwEvents.SetFocus();
+  bool popup = false;
+  TTimer watch{50};
+  watch.OnTimer = [&] {
+    if (TfrmItemTimer* timer = ShownForm<TfrmItemTimer>()) {
+      popup = true;
+      EXPECT_EQ(timer->UpDown.Position(), 200) << "the pause before the second event";
+      PostMessageW(timer->Handle(), WM_CLOSE, 0, 0);
+    }
+  };
+  watch.SetEnabled(true);
+  TypeKey(VK_RETURN);
+  watch.SetEnabled(false);
+  EXPECT_TRUE(popup);
+
+  // Delete: the event goes, as with its button.
+  TypeKey(VK_DELETE);
+  EXPECT_EQ(Times(page.Events().Input()), (std::vector<uint32_t>{100, 600}));
+  EXPECT_TRUE(editor.btnOK.Enabled());
+
+  // Down in the kind list: the next kind's page.
+  editor.lstKinds.SetFocus();
+  TypeKey(VK_DOWN);
+  EXPECT_EQ(editor.ChosenKind(), TCommandKind::MouseFunction);
+  EXPECT_EQ(editor.pgcPages.ActivePageIndex(), static_cast<int>(KindIndex(TCommandKind::MouseFunction)));
+
+  // Esc: Cancel, the edits go without a question.
+  TypeKey(VK_ESCAPE);
+  Settle();
+  EXPECT_TRUE(m_Questions.empty());
+  EXPECT_TRUE(m_Ended);
+  EXPECT_FALSE(m_EndedOk);
 }
 
 TEST_F(ItemEdit, DeletingTheOnlyEventDisablesOk) {

@@ -682,7 +682,7 @@ TEST_F(MainWindowTest, EveryImageButtonIsAnnouncedAsAButtonWithItsName) {
                  {&window->btnItemEdit, u"Edit..."},       {&window->btnItemEditDropDown, u"More hint"},
                  {&window->btnProfileEdit, u"Edit..."},    {&window->btnProfileEditDropDown, u"More hint"}};
   for (const auto& b : buttons) {
-    const std::wstring name = ToWide(LookupText(b.text));
+    const std::wstring name = ToWide(WithoutAccessKey(LookupText(b.text)));
     EXPECT_EQ(AccessibleDescription(b.button->Handle()), L"button " + name);
   }
 }

@@ -112,7 +112,7 @@ TEST_F(RecordingWindow, SitsOverTheRecordButtonWithTheLanguagesTexts) {
   GetWindowTextW(window->Handle(), caption, 64);
   EXPECT_EQ(FromWide(caption), ProductTitle);
   EXPECT_EQ(window->btnOK.Title(), LookupText(u"Stop Recording"));
-  EXPECT_EQ(window->btnCancel.Title(), LookupText(u"Cancel"));
+  EXPECT_EQ(window->btnCancel.Title(), u"Cancel") << "no access key where every key is recorded";
   EXPECT_NE(GetClassLongPtrW(window->Handle(), GCL_STYLE) & (CS_HREDRAW | CS_VREDRAW), 0u);
 }
 

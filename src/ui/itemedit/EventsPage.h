@@ -33,8 +33,8 @@ public:
   TNameBox Name{Form(), Sheet()};
   TImageListView lvwEvents{Form(), {.Bounds = {12, 68, 376, 300}, .ItemHeight = 36,
                                     .CustomDrawItem = OwnerPaintsRows(), .Parent = &Sheet()}};
-  TLinkSpeedButton btnEventTime{Form(), {.Bounds = {0, 0, 60, 18}, .Parent = &lvwEvents}};
-  TGraphicsSpeedButton btnDeleteEvent{Form(), {.Bounds = {0, 0, 28, 28}, .Parent = &lvwEvents}};
+  TLinkSpeedButton btnEventTime{Form(), {.Bounds = {0, 0, 60, 18}, .Parent = &lvwEvents, .TabStop = false}};
+  TGraphicsSpeedButton btnDeleteEvent{Form(), {.Bounds = {0, 0, 28, 28}, .Parent = &lvwEvents, .TabStop = false}};
   TButton btnRecord{Form(), {.Bounds = {12, 378, 184, 27}, .Parent = &Sheet()}};
   TButton btnRecordOptions{Form(), {.Bounds = {204, 378, 184, 27}, .Parent = &Sheet()}};
   TRepeatGroup Repeat{Site(), Sheet(), false};
