@@ -178,13 +178,16 @@ ctrl_f1_in_notepad() {  # EXPECTED: Notepad's text afterwards
   done
   notepad_in_front || fail "Notepad did not come to the front"
   xdotool key ctrl+F1
+  # For a failure's message: where the keys went, should the front have moved meanwhile.
+  front_at_press=$(ui_foreground 2>&1)
   for ((i = 0; i < 12; i++)); do
     [ "$(notepad_text)" = "$1" ] && return 0
     sleep 0.25
   done
   [ "$(notepad_text)" = "$1" ]
 }
-ctrl_f1_in_notepad "hi" || fail "Ctrl+F1 did not type 'hi' in Notepad (it shows '$(notepad_text)')"
+ctrl_f1_in_notepad "hi" ||
+  fail "Ctrl+F1 did not type 'hi' in Notepad (it shows '$(notepad_text)'; in front after the press: $front_at_press)"
 
 # The item menu of the first item: Edit, Change hotkey, Disable/Enable, Advanced options, Delete.
 item_menu() {  # DOWN-PRESSES
@@ -203,7 +206,8 @@ ctrl_f1_in_notepad "hi" || fail "a disabled item still typed"
 sleep 1
 [ "$(notepad_text)" = "hi" ] || fail "a disabled item still typed"
 item_menu 3  # Enable
-ctrl_f1_in_notepad "hihi" || fail "the item enabled again did not type"
+ctrl_f1_in_notepad "hihi" ||
+  fail "the item enabled again did not type (Notepad shows '$(notepad_text)'; in front after the press: $front_at_press)"
 item_menu 5  # Delete...
 ui_wait_window "class=#32770;process=Tapwell.exe" 10 >/dev/null || fail "deleting an item asked nothing"
 box=$(ui_find_window "class=#32770;process=Tapwell.exe")
