@@ -107,6 +107,10 @@ void TProcessTable::RebuildIdHash() {
 
 void TProcessTable::VisitProcess(uint32_t processId, uint32_t sessionId, std::u16string_view imageName) {
   if (processId == 0 || sessionId == 0 || (m_Session != 0 && sessionId != m_Session)) return;
+  // A process just starting may be listed before its image is named (Wine does so). An
+  // entry keeps the name it was first stored with, so a nameless one would never match
+  // its profile: it is taken once it has its name, by a later snapshot or its first trigger.
+  if (imageName.empty()) return;
   TStorage& s = *m_Storage;
 
   const auto mark = [&](int32_t index) {

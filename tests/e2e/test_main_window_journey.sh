@@ -29,13 +29,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"; ui_report Tapwell.exe "${editor:-}" "${hotkey_dialog:-}"' ERR
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"; ui_report Tapwell.exe "${editor:-}" "${hotkey_dialog:-}" "${dialog:-}"' ERR
 # The lines of the call, innermost first, tell which step failed; the windows left tell why.
 fail() {
   local calls=("${BASH_LINENO[@]}")
   unset "calls[-1]"
   echo "FAIL: $* (line ${calls[*]})"
-  ui_report Tapwell.exe "${editor:-}" "${hotkey_dialog:-}"
+  ui_report Tapwell.exe "${editor:-}" "${hotkey_dialog:-}" "${dialog:-}"
   exit 1
 }
 windows_path() { echo "Z:${1//\//\\}"; }
@@ -45,26 +45,45 @@ main="title=Corvanta Tapwell;process=Tapwell.exe;class=TapwellForm"
 # The newest window of the program (a dialog over the main window), or a system dialog.
 top="title=Corvanta Tapwell;process=Tapwell.exe;index=0"
 profiles="class=SysListView32;index=0"
+menu="class=#32768;process=Tapwell.exe"
+in_front="$main;front=1"
+
+# typing_reaches_edit WINDOW WHAT: waits until an edit of the window (a file dialog's name,
+# the hotkey dialog's shortcut input) has the focus, so that keys pressed now reach it.
+typing_reaches_edit() {
+  for ((i = 0; i < 80; i++)); do
+    ui_input_state "$1" 2>/dev/null | grep -q ', focus 0x[0-9A-F]* (Edit ' && return 0
+    sleep 0.25
+  done
+  fail "$2 did not get the focus ($(ui_input_state "$1" 2>&1))"
+}
+
+# choose_in_menu KEY...: once the pop-up menu just asked for is on the screen (a loaded
+# machine opens it late, and keys before it go elsewhere), walks it with the keys; returns
+# once the menu has gone, and with it the chosen command has run.
+choose_in_menu() {
+  ui_wait_window "$menu" 20 >/dev/null || fail "no menu opened"
+  xdotool key "$@"
+  ui_wait_gone "$menu" 20 || fail "the menu stayed open"
+}
 
 wine "$dist/Tapwell.exe" & tapwell_pid=$!
-ui_wait_window "$main" 60 >/dev/null || fail "no main window"
-sleep 1
-[ "$(ui_count "$main" "$profiles")" = 1 ] || fail "a fresh start should list only the default profile"
+main_window=$(ui_wait_window "$main" 60) || fail "no main window"
+ui_wait_for 1 count "$main" "$profiles" || fail "a fresh start should list only the default profile"
 
 # The context menu of the empty part of the profile list: "New..." comes first.
 right_click_below_rows() {
   local x y w h
   read -r x y w h < <(ui_rect "$main" "$profiles")
   xdotool mousemove $((x + 60)) $((y + h - 20)) click 3
-  sleep 0.5
 }
 right_click_below_rows
-xdotool key Down Return
+choose_in_menu Down Return
 ui_wait_window "title=Corvanta Tapwell;process=Tapwell.exe;index=1" 10 >/dev/null || fail "no profile editor"
 editor=$(ui_find_window "$top")
 ui_click "$editor" "class=TapwellControl;index=0"  # the add button
-ui_wait_window "class=#32770;process=Tapwell.exe" 20 >/dev/null || fail "no open dialog for the program"
-sleep 0.5
+dialog=$(ui_wait_window "class=#32770;process=Tapwell.exe" 20) || fail "no open dialog for the program"
+typing_reaches_edit "$dialog" "the open dialog's file name"
 xdotool type --delay 20 'C:\windows\notepad.exe'
 xdotool key Return
 ui_wait_gone "class=#32770;process=Tapwell.exe" 10 || fail "the open dialog stayed"
@@ -83,23 +102,31 @@ notepad=$(wine_wait_for_window ".*Notepad" 30) || fail "Notepad did not start"
 sleep 3  # the process table is refreshed once a second
 ui_screenshot "$main" with-notepad-running >/dev/null
 
+# new_item_editor: the item editor that follows the hotkey dialog, once it has taken the
+# main window's place.
+new_item_editor() {
+  ui_wait_gone "hwnd=$main_window" 20 || fail "no item editor took the main window's place"
+  ui_find_window "$top"
+}
+
 # A new item: the trigger in the hotkey dialog, then the kind and its text in the editor.
 ui_click "$main" "id=107"  # the new-item button
 ui_wait_window "title=Corvanta Tapwell;process=Tapwell.exe;index=1" 10 >/dev/null || fail "no hotkey dialog"
 hotkey_dialog=$(ui_find_window "$top")
-sleep 0.5
+typing_reaches_edit "$hotkey_dialog" "the hotkey dialog's shortcut input"
 # As a person presses it: Ctrl first, then F1 a moment later.
 xdotool keydown ctrl; sleep 0.2; xdotool key F1; sleep 0.2; xdotool keyup ctrl
 [ "$(ui_get_text "$hotkey_dialog" "class=Edit;index=0")" = "Control + F1" ] || fail "the hotkey dialog did not show Control + F1"
 ui_wait_for true is-enabled "$hotkey_dialog" "text=OK" || fail "Ctrl+F1 did not enable OK in the hotkey dialog"
 ui_click "$hotkey_dialog" "text=OK"
 ui_wait_gone "hwnd=$hotkey_dialog" 10 || fail "the hotkey dialog stayed"
-sleep 1
-editor=$(ui_find_window "$top")
-[ "$editor" != "$hotkey_dialog" ] || fail "no item editor"
+editor=$(new_item_editor)
 ui_select_row "$editor" "class=ListBox;index=0" 3  # the text kind
-sleep 0.5
-memo=$(ui_list "$editor" | awk '$2 == "Edit" && / visible/ && $(NF-1) > 100 {print $1; exit}')
+for ((i = 0; i < 40; i++)); do
+  memo=$(ui_list "$editor" | awk '$2 == "Edit" && / visible/ && $(NF-1) > 100 {print $1; exit}')
+  [ -n "$memo" ] && break
+  sleep 0.25
+done
 [ -n "$memo" ] || fail "the text page shows no text box"
 ui_set_text "$editor" "hwnd=$memo" "hi"
 ui_wait_for true is-enabled "$editor" "text=OK" || fail "a text did not enable the editor's OK"
@@ -120,8 +147,7 @@ new_mouse_item() {
 }
 new_mouse_item
 ui_wait_gone "hwnd=$hotkey_dialog" 10 || fail "the hotkey dialog stayed"
-sleep 1
-editor=$(ui_find_window "$top")
+editor=$(new_item_editor)
 ui_select_row "$editor" "class=ListBox;index=0" 8  # block
 ui_wait_for true is-enabled "$editor" "text=OK" || fail "the block kind did not enable OK"
 ui_click "$editor" "text=OK"
@@ -152,33 +178,36 @@ ctrl_f1_in_notepad() {  # EXPECTED: Notepad's text afterwards
   done
   notepad_in_front || fail "Notepad did not come to the front"
   xdotool key ctrl+F1
+  # For a failure's message: where the keys went, should the front have moved meanwhile.
+  front_at_press=$(ui_foreground 2>&1)
   for ((i = 0; i < 12; i++)); do
     [ "$(notepad_text)" = "$1" ] && return 0
     sleep 0.25
   done
   [ "$(notepad_text)" = "$1" ]
 }
-ctrl_f1_in_notepad "hi" || fail "Ctrl+F1 did not type 'hi' in Notepad (it shows '$(notepad_text)')"
+ctrl_f1_in_notepad "hi" ||
+  fail "Ctrl+F1 did not type 'hi' in Notepad (it shows '$(notepad_text)'; in front after the press: $front_at_press)"
 
 # The item menu of the first item: Edit, Change hotkey, Disable/Enable, Advanced options, Delete.
 item_menu() {  # DOWN-PRESSES
   local x y w h
   timeout 60 wine "$dist/Tapwell.exe"  # a second start brings the main window to the front
-  sleep 1
+  ui_wait_window "$in_front" 30 >/dev/null || fail "a second start did not bring the main window to the front"
   ui_select_row "$main" "class=SysListView32;index=1" 0
   read -r x y w h < <(ui_rect "$main" "class=SysListView32;index=1")
   xdotool mousemove $((x + 100)) $((y + 25)) click 3
-  sleep 0.5
-  for ((i = 0; i < $1; i++)); do xdotool key Down; done
-  xdotool key Return
-  sleep 0.5
+  local keys=()
+  for ((i = 0; i < $1; i++)); do keys+=(Down); done
+  choose_in_menu "${keys[@]}" Return
 }
 item_menu 3  # Disable
 ctrl_f1_in_notepad "hi" || fail "a disabled item still typed"
 sleep 1
 [ "$(notepad_text)" = "hi" ] || fail "a disabled item still typed"
 item_menu 3  # Enable
-ctrl_f1_in_notepad "hihi" || fail "the item enabled again did not type"
+ctrl_f1_in_notepad "hihi" ||
+  fail "the item enabled again did not type (Notepad shows '$(notepad_text)'; in front after the press: $front_at_press)"
 item_menu 5  # Delete...
 ui_wait_window "class=#32770;process=Tapwell.exe" 10 >/dev/null || fail "deleting an item asked nothing"
 box=$(ui_find_window "class=#32770;process=Tapwell.exe")
@@ -189,16 +218,15 @@ wine_stop_program notepad.exe "$notepad_pid" /f
 notepad_pid=""
 # A second start brings the running window back in front.
 timeout 60 wine "$dist/Tapwell.exe" || fail "the second start failed"
-sleep 1
+ui_wait_window "$in_front" 30 >/dev/null || fail "a second start did not bring the main window to the front"
 
 # Export of the selected profile (the Notepad one, at the top): its menu's second entry.
 exported="$work/exported.xml"
 read -r x y w h < <(ui_rect "$main" "$profiles")
 xdotool mousemove $((x + 60)) $((y + 30)) click 3
-sleep 0.5
-xdotool key Down Down Return
-ui_wait_window "class=#32770;process=Tapwell.exe" 20 >/dev/null || fail "no save dialog for the export"
-sleep 0.5
+choose_in_menu Down Down Return
+dialog=$(ui_wait_window "class=#32770;process=Tapwell.exe" 20) || fail "no save dialog for the export"
+typing_reaches_edit "$dialog" "the save dialog's file name"
 xdotool type --delay 20 "$(windows_path "$exported")"
 xdotool key Return
 for ((i = 0; i < 40; i++)); do [ -s "$exported" ] && break; sleep 0.25; done
@@ -211,9 +239,9 @@ mkdir -p "$imports"
 (data="$imports" profile "{66666666-7777-8888-9999-AAAAAAAAAAAA}" "Games" "")
 echo "this is no profile" >"$imports/notes.xml"
 right_click_below_rows
-xdotool key Down Down Return
-ui_wait_window "class=#32770;process=Tapwell.exe" 20 >/dev/null || fail "no open dialog for the import"
-sleep 0.5
+choose_in_menu Down Down Return
+dialog=$(ui_wait_window "class=#32770;process=Tapwell.exe" 20) || fail "no open dialog for the import"
+typing_reaches_edit "$dialog" "the open dialog's file name"
 xdotool type --delay 20 "$(windows_path "$imports")"
 xdotool key Return
 sleep 1
@@ -232,8 +260,7 @@ sleep 1
 
 # The more menu: Options, Import, About, Home page, then the styles; "Windows" first.
 ui_click "$main" "id=111"
-sleep 0.5
-xdotool key Down Down Down Down Down Right Return
+choose_in_menu Down Down Down Down Down Right Return
 sleep 1
 ui_screenshot "$main" windows-style >/dev/null
 

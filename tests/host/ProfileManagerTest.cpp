@@ -241,6 +241,24 @@ TEST(ProfileResolverTest, FirstBoundProfileWithTheItemAnswersElseTheDefault) {
   EXPECT_FALSE(r.m_Resolver.FindHookItem(10, TKeyUtil(CtrlF1))->m_Enabled);
 }
 
+// A process listed while it is starting, before its image has a name, is not kept nameless:
+// its first trigger asks about it, or the next snapshot takes it with its name.
+TEST(ProfileResolverTest, AProcessListedBeforeItHasANameGetsItsProfileOnceNamed) {
+  TResolution r;
+  r.AddProfile("Editor", {u"notepad.exe"}, {{"Editor.F1", F1}});
+  r.AddProfile("Default", {}, {{"Default.F1", F1}});
+  r.Run(20, u"");
+  r.m_Resolver.RefreshProcessList();
+  r.m_Platform.m_Processes = {{20, 1, u"notepad.exe"}};
+  EXPECT_EQ(r.Resolve(20, F1), "Editor.F1");
+
+  r.Run(30, u"");
+  r.m_Resolver.RefreshProcessList();
+  r.m_Platform.m_Processes.back().imageName = u"notepad.exe";
+  r.m_Resolver.RefreshProcessList();
+  EXPECT_EQ(r.m_Profiles.Get(0).m_cInitialize, 2) << "both counted by name";
+}
+
 // A trigger never costs a snapshot of every process: an unknown one is asked about alone.
 TEST(ProfileResolverTest, AnUnknownProcessIsAskedAboutAlone) {
   TResolution r;
