@@ -14,6 +14,7 @@
 #include "Guard.h"
 #include "model/InputData.h"
 #include "platform/InputApiFailure.h"
+#include "engine/EventRing.h"
 #include "engine/ProfileManager.h"
 #include "resources/ItemTexts.h"
 #include "model/ProfileDefines.h"
@@ -99,7 +100,9 @@ private:
   bool m_SettingsEdited = false;      // changed by the user during this run
   std::u16string m_StartTrouble;      // why the data folder takes no files
   TProfileResolver m_Resolver{m_Platform};
-  TWin32InputEngine m_Engine{m_Platform, m_Resolver};
+  // What the dispatcher made of the last events, for the inspector and the report.
+  TEventRing m_Events;
+  TWin32InputEngine m_Engine{m_Platform, m_Resolver, &m_Events};
   // The hooks, the dispatcher and the tasks run there, so the windows may wait for
   // anything without holding up the desktop's input. Ends before the engine goes.
   TInputThread m_InputThread;
@@ -233,7 +236,7 @@ void TApplication::SaveSoon() {
 
 void TApplication::PublishModel() {
   // Copied here, where the model lives; from then on the snapshot is the input thread's.
-  auto snapshot = std::make_shared<std::unique_ptr<TDispatchSnapshot>>(std::make_unique<TDispatchSnapshot>(m_Profiles));
+  auto snapshot = std::make_shared<std::unique_ptr<TDispatchSnapshot>>(std::make_unique<TDispatchSnapshot>(m_Profiles, GetItemBaseName));
   m_InputThread.Post([this, snapshot] { m_Engine.UseSnapshot(std::move(*snapshot)); });
 }
 

@@ -73,6 +73,11 @@ public:
   };
   uint32_t CurrentProcessId() override { return m_OwnProcessId; }
   uint32_t ForegroundProcessId() override { return m_ForegroundProcessId; }
+  std::size_t ForegroundWindowTitle(std::span<char16_t> title) override {
+    const std::size_t count = std::min(m_ForegroundTitle.size(), title.size());
+    std::copy_n(m_ForegroundTitle.begin(), count, title.begin());
+    return count;
+  }
   TWindowHandle ForegroundFocusWindow() override { return m_FocusWindow; }
   uint32_t CurrentSessionId() override { return m_SessionId; }
   std::size_t ProcessImageName(uint32_t processId, std::span<char16_t> name) override {
@@ -144,6 +149,7 @@ public:
   uint32_t m_Now = 0;
   uint32_t m_OwnProcessId = 1000;
   uint32_t m_ForegroundProcessId = 0;
+  std::u16string m_ForegroundTitle;
   TWindowHandle m_FocusWindow = 0;
   std::set<TWindowHandle> m_Windows;
   TScreenArea m_VirtualScreen{0, 0, 1920, 1080};

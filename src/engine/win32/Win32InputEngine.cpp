@@ -30,8 +30,8 @@ bool Swallowed(Dispatch dispatch) noexcept {
 
 }  // namespace
 
-TWin32InputEngine::TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver)
-    : m_Platform(platform), m_Resolver(resolver), m_Watch(platform) {}
+TWin32InputEngine::TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver, TEventRing* Events)
+    : m_Platform(platform), m_Resolver(resolver), m_Events(Events), m_Watch(platform) {}
 
 TWin32InputEngine::~TWin32InputEngine() {
   UninstallHooks();
@@ -64,7 +64,7 @@ void TWin32InputEngine::InstallHooks() {
   // The procedures run only once this thread retrieves messages again, so the objects are
   // in place before the first event.
   m_Tasks = std::make_unique<THookTaskList>(m_Platform);
-  m_Dispatcher = std::make_unique<THookDispatcher>(m_Platform, m_Resolver, *m_Tasks);
+  m_Dispatcher = std::make_unique<THookDispatcher>(m_Platform, m_Resolver, *m_Tasks, m_Events);
   ActiveEngine = this;
   m_Installed = true;
   m_Reinstallations = 0;
@@ -109,6 +109,7 @@ void TWin32InputEngine::CheckHooks() {
   if (!m_Tasks || m_Tasks->Count() == 0) m_Retired.clear();
   if (!m_Installed) return;
   const bool dead = m_Watch.HooksLookDead();
+  if (dead) m_Dispatcher->NoteUnseenInput();
   if (dead || !HotkeysActive()) ReinstallHooks();
 }
 

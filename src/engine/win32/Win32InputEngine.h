@@ -19,6 +19,7 @@ class TPlatform;
 class TProfileResolver;
 class THookTaskList;
 class THookDispatcher;
+class TEventRing;
 struct TDispatchSnapshot;
 
 // The engine objects and the hooks, created by InstallHooks and kept until the object is
@@ -27,9 +28,10 @@ struct TDispatchSnapshot;
 // hooks, whose message loop they need (the program's input thread).
 class TWin32InputEngine {
 public:
-  // Both must outlive the engine; the resolver's process table is refreshed once a
-  // second, with the check of the hooks.
-  TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver);
+  // All must outlive the engine; the resolver's process table is refreshed once a second,
+  // with the check of the hooks. With Events, the dispatcher keeps every key and button
+  // event there, and input the hooks missed.
+  TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver, TEventRing* Events = nullptr);
   ~TWin32InputEngine();
   TWin32InputEngine(const TWin32InputEngine&) = delete;
   TWin32InputEngine& operator=(const TWin32InputEngine&) = delete;
@@ -82,6 +84,7 @@ private:
 
   TPlatform& m_Platform;
   TProfileResolver& m_Resolver;
+  TEventRing* m_Events;
   THookWatch m_Watch;
   uint32_t m_OwnProcessId = 0;
   uint32_t m_OwnThreadId = 0;

@@ -34,6 +34,14 @@ uint32_t TWin32Platform::ForegroundProcessId() {
   return processId;
 }
 
+std::size_t TWin32Platform::ForegroundWindowTitle(std::span<char16_t> Title) {
+  HWND foreground = GetForegroundWindow();
+  if (foreground == nullptr || Title.empty()) return 0;
+  const int length =
+      InternalGetWindowText(foreground, reinterpret_cast<wchar_t*>(Title.data()), static_cast<int>(Title.size()));
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
 TWindowHandle TWin32Platform::ForegroundFocusWindow() {
   HWND foreground = GetForegroundWindow();
   if (foreground == nullptr) return 0;
