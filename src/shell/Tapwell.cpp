@@ -14,6 +14,7 @@
 #include "Guard.h"
 #include "model/InputData.h"
 #include "platform/InputApiFailure.h"
+#include "engine/DiagnosticsReport.h"
 #include "engine/EventRing.h"
 #include "engine/ProfileManager.h"
 #include "resources/ItemTexts.h"
@@ -31,6 +32,7 @@
 #include "environment/win32/SystemEnvironment.h"
 #include "persistence/SettingsFile.h"
 #include "persistence/XMLProfile.h"
+#include "ui/InstanceRequests.h"
 #include "ui/Main.h"
 #include "forms/MessageBox.h"
 #include "forms/Form.h"
@@ -66,6 +68,8 @@ private:
   void PublishModel();
   // The engine's news, on the input thread, for the windows on theirs.
   void ForwardEngineNews();
+  // The diagnostics report, from the facts as they are now.
+  TFileResult WriteReport(const std::filesystem::path& File);
   // A background save has run (main thread).
   void SaveDone(const TProfileSaveReport& Report);
   // The documents of what could not be saved at exit, under the recovery folder; the
@@ -260,6 +264,15 @@ void TApplication::ForwardEngineNews() {
   };
 }
 
+TFileResult TApplication::WriteReport(const std::filesystem::path& File) {
+  TDiagnosticsFacts facts{GetVersionText(), WindowsVersionText(), false, 0, DataDir(), ClockTextOfTick};
+  m_InputThread.Call([this, &facts] {
+    facts.HooksActive = m_Engine.HotkeysActive();
+    facts.Reinstallations = m_Engine.Reinstallations();
+  });
+  return m_FileSystem->WriteFileAtomically(File, DiagnosticsReport(facts, m_Profiles, m_Events.ReadFrom(0).Records));
+}
+
 void TApplication::SaveDone(const TProfileSaveReport& Report) {
   if (m_ShutDown) return;
   m_Store->NoteSaveOutcome(Report);
@@ -377,7 +390,8 @@ void TApplication::CreateMainWindow() {
             m_SettingsChanged = true;
             m_SettingsEdited = true;
             SaveSoon();
-          }});
+          },
+      .WriteReport = [this](const std::filesystem::path& File) { return WriteReport(File); }});
   if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);
   m_MainWindow->OnEndSession = [this] { EndSession(); };
   bool active = false;
@@ -422,13 +436,63 @@ int TApplication::Run() {
   return 0;
 }
 
+// A program of the GUI subsystem has no console of its own: it writes to the one it was
+// started from, if any.
+void TellStandardError(std::u16string_view Text) {
+  AttachConsole(ATTACH_PARENT_PROCESS);
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0, written = 0;
+  if (GetConsoleMode(error, &mode)) {
+    const std::wstring wide = ToWide(Text);
+    WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
+    const std::string bytes = Utf16ToUtf8(Text);
+    WriteFile(error, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+}
+
+// A start that only asks the running Tapwell for something; the process's exit code.
+int AskRunningTapwell(HWND Running, TInstanceRequest Request) {
+  if (Request.File.empty()) {
+    TellStandardError(u"Tapwell: /Diagnostics needs the name of the file to write.\n");
+    return 2;
+  }
+  if (Running == nullptr) {
+    TellStandardError(u"Tapwell: no Tapwell is running, so there is nothing to report.\n");
+    return 3;
+  }
+  // The running copy has a current folder of its own.
+  std::array<wchar_t, 32768> full{};
+  if (GetFullPathNameW(ToWide(Request.File).c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr) != 0) {
+    Request.File = FromWide(full.data());
+  }
+  switch (SendInstanceRequest(Running, Request)) {
+    case TRequestAnswer::Done:
+      return 0;
+    case TRequestAnswer::Failed:
+      TellStandardError(u"Tapwell: the report could not be written to " + Request.File + u"\n");
+      return 4;
+    case TRequestAnswer::NoAnswer:
+      break;
+  }
+  TellStandardError(u"Tapwell: the running Tapwell did not answer.\n");
+  return 5;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Before anything else: a second instance only brings the running one back, from the
-  // tray, the task bar or behind other windows, and lets it take the front.
+  // tray, the task bar or behind other windows, and lets it take the front, or hands it
+  // what the command line asks.
   HWND running = nullptr;
-  if (InstanceGuard(&running) >= 2) {
+  const bool another = InstanceGuard(&running) >= 2;
+  if (const TInstanceRequest request = InstanceRequestOf(CommandLineArguments());
+      request.Kind != TInstanceRequest::TKind::None) {
+    return AskRunningTapwell(another ? running : nullptr, request);
+  }
+  if (another) {
     if (running != nullptr) {
       DWORD process = 0;
       GetWindowThreadProcessId(running, &process);

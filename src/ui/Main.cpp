@@ -19,6 +19,7 @@
 #include "ui/About.h"
 #include "ui/AdvancedOptions.h"
 #include "ui/HotKey.h"
+#include "ui/InstanceRequests.h"
 #include "ui/ItemEdit.h"
 #include "ui/ProfileEdit.h"
 #include "ui/Options.h"
@@ -261,7 +262,7 @@ void TfrmMain::BuildStyleMenu() {
   };
 }
 
-bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Result) {
+bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) {
   if (Message == ShowYourselfMessage()) {
     Restore();
     Result = 0;
@@ -278,6 +279,9 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
         return true;
       }
       return false;
+    case WM_COPYDATA:
+      Result = AnswerRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      return true;
     case WM_QUERYENDSESSION:
       Result = TRUE;
       return true;
@@ -290,6 +294,13 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
     default:
       return false;
   }
+}
+
+LRESULT TfrmMain::AnswerRequest(const COPYDATASTRUCT& Data) {
+  const std::optional<TInstanceRequest> request = ReadInstanceRequest(Data);
+  if (!request || !FServices.WriteReport) return static_cast<LRESULT>(TRequestAnswer::NoAnswer);
+  const bool written = FServices.WriteReport(std::filesystem::path(ToWide(request->File))).Ok;
+  return static_cast<LRESULT>(written ? TRequestAnswer::Done : TRequestAnswer::Failed);
 }
 
 void TfrmMain::ChooseRowPainting() {

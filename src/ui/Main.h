@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -52,6 +53,8 @@ struct TMainServices {
   std::function<void()> SettingsChanged;
   // Questions with buttons of their own (an imported profile that exists already).
   TQuestionBox Question = AppQuestion;
+  // Writes the diagnostics report, as a later start's "/Diagnostics FILE" asks.
+  std::function<TFileResult(const std::filesystem::path& File)> WriteReport = nullptr;
 };
 
 class TfrmMain : public TForm {
@@ -123,6 +126,8 @@ protected:
 
 private:
   void FormCreate();
+  // What a later start of the program asks by WM_COPYDATA; the answer it waits for.
+  LRESULT AnswerRequest(const COPYDATASTRUCT& Data);
   void CreateMenus();
   void BuildStyleMenu();
   void FormShow();
