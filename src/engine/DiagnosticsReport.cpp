@@ -39,6 +39,10 @@ std::u16string EventLine(const TEventRecord& Event, const std::function<std::u16
                Event.Profile.View(), OutcomeKeyword(Event.Outcome), Event.Item.View()});
 }
 
+std::u16string EventHeaderLine() {
+  return Line({u"time", u"trigger", u"source", u"process", u"profile", u"outcome", u"item"});
+}
+
 std::string DiagnosticsReport(const TDiagnosticsFacts& Facts, const THookProfileList& Profiles,
                               std::span<const TEventRecord> Events) {
   std::u16string text = u"Tapwell diagnostics\n";
@@ -54,7 +58,7 @@ std::string DiagnosticsReport(const TDiagnosticsFacts& Facts, const THookProfile
     }
     text += Line({u"profile", profile->m_Name, Number(profile->m_Items.FCount) + u" items", programs});
   }
-  text += Line({u"time", u"trigger", u"source", u"process", u"profile", u"outcome", u"item"});
+  text += EventHeaderLine();
   for (const TEventRecord& event : Events) text += EventLine(event, Facts.TimeText);
   return Utf16ToUtf8(text);
 }

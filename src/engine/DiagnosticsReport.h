@@ -23,6 +23,8 @@ struct TDiagnosticsFacts {
 // One event: time, trigger, "physical" or "injected", process, profile, outcome keyword,
 // item (empty when none), tab-separated. The inspector copies and saves its rows so too.
 std::u16string EventLine(const TEventRecord& Event, const std::function<std::u16string(uint32_t)>& TimeText);
+// The names of EventLine's fields, as a line of the same form.
+std::u16string EventHeaderLine();
 
 // The whole report, as UTF-8: the facts, each profile with its item count and programs,
 // then the events, oldest first.

@@ -32,6 +32,7 @@
 #include "environment/win32/SystemEnvironment.h"
 #include "persistence/SettingsFile.h"
 #include "persistence/XMLProfile.h"
+#include "ui/Inspector.h"
 #include "ui/InstanceRequests.h"
 #include "ui/Main.h"
 #include "forms/MessageBox.h"
@@ -70,6 +71,7 @@ private:
   void ForwardEngineNews();
   // The diagnostics report, from the facts as they are now.
   TFileResult WriteReport(const std::filesystem::path& File);
+  void ShowInspector();
   // A background save has run (main thread).
   void SaveDone(const TProfileSaveReport& Report);
   // The documents of what could not be saved at exit, under the recovery folder; the
@@ -112,6 +114,7 @@ private:
   TInputThread m_InputThread;
   TThreadInputSite m_Input{m_InputThread, m_Engine};
   std::unique_ptr<TfrmMain> m_MainWindow;
+  std::unique_ptr<TfrmInspector> m_Inspector;  // made when first shown
   bool m_ShutDown = false;
 };
 
@@ -273,6 +276,18 @@ TFileResult TApplication::WriteReport(const std::filesystem::path& File) {
   return m_FileSystem->WriteFileAtomically(File, DiagnosticsReport(facts, m_Profiles, m_Events.ReadFrom(0).Records));
 }
 
+void TApplication::ShowInspector() {
+  if (!m_Inspector) {
+    m_Inspector = std::make_unique<TfrmInspector>(TInspectorServices{
+        .Events = m_Events,
+        .WriteReport = [this](const std::filesystem::path& File) { return WriteReport(File); },
+        .WriteFile = [this](const std::filesystem::path& File,
+                            std::string_view Bytes) { return m_FileSystem->WriteFileAtomically(File, Bytes); },
+        .TimeText = ClockTextOfTick});
+  }
+  m_Inspector->ShowInFront();
+}
+
 void TApplication::SaveDone(const TProfileSaveReport& Report) {
   if (m_ShutDown) return;
   m_Store->NoteSaveOutcome(Report);
@@ -312,6 +327,7 @@ std::u16string TApplication::KeepRecoveryCopy(const TProfileSaveReport& Report, 
 void TApplication::Shutdown() {
   if (m_ShutDown) return;
   m_ShutDown = true;
+  m_Inspector.reset();
   m_InputThread.Call([this] {
     m_Engine.UninstallHooks();
     m_Engine.OnHotkeysChanged = nullptr;
@@ -391,7 +407,8 @@ void TApplication::CreateMainWindow() {
             m_SettingsEdited = true;
             SaveSoon();
           },
-      .WriteReport = [this](const std::filesystem::path& File) { return WriteReport(File); }});
+      .WriteReport = [this](const std::filesystem::path& File) { return WriteReport(File); },
+      .ShowInspector = [this] { ShowInspector(); }});
   if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);
   m_MainWindow->OnEndSession = [this] { EndSession(); };
   bool active = false;
@@ -454,17 +471,19 @@ void TellStandardError(std::u16string_view Text) {
 
 // A start that only asks the running Tapwell for something; the process's exit code.
 int AskRunningTapwell(HWND Running, TInstanceRequest Request) {
-  if (Request.File.empty()) {
+  const bool report = Request.Kind == TInstanceRequest::TKind::Diagnostics;
+  if (report && Request.File.empty()) {
     TellStandardError(u"Tapwell: /Diagnostics needs the name of the file to write.\n");
     return 2;
   }
   if (Running == nullptr) {
-    TellStandardError(u"Tapwell: no Tapwell is running, so there is nothing to report.\n");
+    TellStandardError(report ? u"Tapwell: no Tapwell is running, so there is nothing to report.\n"
+                             : u"Tapwell: no Tapwell is running, so there is nothing to inspect.\n");
     return 3;
   }
   // The running copy has a current folder of its own.
   std::array<wchar_t, 32768> full{};
-  if (GetFullPathNameW(ToWide(Request.File).c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr) != 0) {
+  if (report && GetFullPathNameW(ToWide(Request.File).c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr) != 0) {
     Request.File = FromWide(full.data());
   }
   switch (SendInstanceRequest(Running, Request)) {

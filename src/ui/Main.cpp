@@ -233,8 +233,11 @@ void TfrmMain::CreateMenus() {
   mnuMore.Items.Add(Text(u"System About"), [this] { ShowAbout(); });
   mnuMore.Items.Add(Text(u"System HomePage"), [this] { FServices.Open(std::u16string(HomePageAddress)); });
   BuildStyleMenu();
+  // Last, so that the entries above keep their places.
+  if (FServices.ShowInspector) mnuMore.Items.Add(Text(u"Inspector"), FServices.ShowInspector);
 
   mnuTray.Items.Add(Text(u"Open Main Window"), [this] { Restore(); }).Default = true;
+  if (FServices.ShowInspector) mnuTray.Items.Add(Text(u"Inspector"), FServices.ShowInspector);
   mnuTray.Items.AddSeparator();
   mnuTray.Items.Add(Text(u"Exit"), [this] {
     FServices.UninstallHooks();
@@ -298,9 +301,25 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT
 
 LRESULT TfrmMain::AnswerRequest(const COPYDATASTRUCT& Data) {
   const std::optional<TInstanceRequest> request = ReadInstanceRequest(Data);
-  if (!request || !FServices.WriteReport) return static_cast<LRESULT>(TRequestAnswer::NoAnswer);
-  const bool written = FServices.WriteReport(std::filesystem::path(ToWide(request->File))).Ok;
-  return static_cast<LRESULT>(written ? TRequestAnswer::Done : TRequestAnswer::Failed);
+  TRequestAnswer answer = TRequestAnswer::NoAnswer;
+  if (!request) return static_cast<LRESULT>(answer);
+  switch (request->Kind) {
+    case TInstanceRequest::TKind::Diagnostics:
+      if (FServices.WriteReport) {
+        const bool written = FServices.WriteReport(std::filesystem::path(ToWide(request->File))).Ok;
+        answer = written ? TRequestAnswer::Done : TRequestAnswer::Failed;
+      }
+      break;
+    case TInstanceRequest::TKind::Inspect:
+      if (FServices.ShowInspector) {
+        FServices.ShowInspector();
+        answer = TRequestAnswer::Done;
+      }
+      break;
+    case TInstanceRequest::TKind::None:
+      break;
+  }
+  return static_cast<LRESULT>(answer);
 }
 
 void TfrmMain::ChooseRowPainting() {

@@ -55,6 +55,8 @@ struct TMainServices {
   TQuestionBox Question = AppQuestion;
   // Writes the diagnostics report, as a later start's "/Diagnostics FILE" asks.
   std::function<TFileResult(const std::filesystem::path& File)> WriteReport = nullptr;
+  // Shows the inspector in front ("..." menu, notification-area menu, a later start's /Inspect).
+  std::function<void()> ShowInspector = nullptr;
 };
 
 class TfrmMain : public TForm {

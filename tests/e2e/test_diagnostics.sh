@@ -2,8 +2,9 @@
 # "Tapwell.exe /Diagnostics FILE" asks the running Tapwell for its report: with a Notepad
 # profile holding an item on F8 and a disabled one on F7, F8, F7 and F9 pressed in Notepad
 # are reported as fired (with the item's name), disabled and no-item (with the profile's
-# name). A report that cannot be written, and a request with no Tapwell running, end
-# with a non-zero code and say why on standard error.
+# name). "Tapwell.exe /Inspect" opens the inspector of the running Tapwell, which lists
+# the same events. A report that cannot be written, and a request with no Tapwell running,
+# end with a non-zero code and say why on standard error.
 set -euo pipefail
 dist=$1
 bin=$2
@@ -16,6 +17,7 @@ notepad_pid=""
 
 source "$(dirname "$0")/lib/profiles.sh"
 source "$(dirname "$0")/lib/notepad.sh"
+source "$(dirname "$0")/lib/ui.sh"
 use_data_folder
 
 cleanup() {
@@ -67,6 +69,32 @@ expect_line '^hooks\tactive\treinstalled\t\d+$' "the hooks"
 expect_line '^profile\tNotepad\t2 items\tC:\\windows\\system32\\notepad\.exe$' "the Notepad profile"
 expect_line '^version\t\d+\.\d+\.\d+\.\d+$' "the version"
 echo "ok: the report tells fired, disabled and no-item"
+
+# ---- The inspector ----
+
+rc=0
+wine "$dist/Tapwell.exe" /Inspect 2>/dev/null || rc=$?
+[ "$rc" = 0 ] || fail "/Inspect ended with $rc"
+inspector=$(ui_wait_window "title=Corvanta Tapwell - Inspector" 20) || fail "/Inspect showed no inspector"
+events="class=SysListView32"
+# Columns: time, trigger, source, program, window, profile, outcome, item.
+row_of() {  # TRIGGER OUTCOME: the first row with both, or nothing
+  local rows r
+  rows=$(ui_count "$inspector" "$events")
+  for ((r = 0; r < rows; r++)); do
+    if [ "$(ui_item_text "$inspector" "$events" "$r" 1)" = "$1" ] &&
+       [ "$(ui_item_text "$inspector" "$events" "$r" 6)" = "$2" ]; then
+      echo "$r"
+      return
+    fi
+  done
+}
+fired=$(row_of F8 Fired)
+[ -n "$fired" ] || fail "the inspector lists no F8 that fired"
+[ "$(ui_item_text "$inspector" "$events" "$fired" 7)" = "Greeting (Type Text, No repeat)" ] ||
+  fail "the inspector's F8 row names '$(ui_item_text "$inspector" "$events" "$fired" 7)'"
+[ -n "$(row_of F7 "Item disabled")" ] || fail "the inspector lists no disabled F7"
+echo "ok: /Inspect opens the inspector with the events"
 
 # ---- Failures ----
 

@@ -168,6 +168,7 @@ TEST(InstanceRequests, AreReadFromTheirArgumentsInAnyCase) {
       {{u"/Diagnostics", u"C:\\out.txt"}, {K::Diagnostics, u"C:\\out.txt"}},
       {{u"/Lang=de", u"/diagnostics", u"r.txt"}, {K::Diagnostics, u"r.txt"}},
       {{u"/Diagnostics"}, {K::Diagnostics, u""}},
+      {{u"/INSPECT"}, {K::Inspect, u""}},
       {{u"/StartUp"}, {}},
       {{u"/Diagnostics=x"}, {}},
       {{}, {}},

@@ -175,6 +175,7 @@ bool IsStartUpLaunch(std::span<const std::u16string> args) {
 
 TInstanceRequest InstanceRequestOf(std::span<const std::u16string> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (SameTextIgnoringCase(args[i], u"/Inspect")) return {TInstanceRequest::TKind::Inspect, {}};
     if (SameTextIgnoringCase(args[i], u"/Diagnostics")) {
       return {TInstanceRequest::TKind::Diagnostics, i + 1 < args.size() ? args[i + 1] : std::u16string()};
     }

@@ -53,9 +53,9 @@ bool IsStartUpLaunch();
 bool IsStartUpLaunch(std::span<const std::u16string> args);
 
 // What a start asks of the Tapwell that runs already: "/Diagnostics FILE" writes the
-// diagnostics report to FILE; any letter case.
+// diagnostics report to FILE, "/Inspect" shows the inspector; any letter case.
 struct TInstanceRequest {
-  enum class TKind { None, Diagnostics };
+  enum class TKind { None, Diagnostics, Inspect };
   TKind Kind = TKind::None;
   std::u16string File;  // for Diagnostics; empty when the argument after it is missing
   friend bool operator==(const TInstanceRequest&, const TInstanceRequest&) = default;
