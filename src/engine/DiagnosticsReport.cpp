@@ -44,7 +44,7 @@ std::u16string EventHeaderLine() {
 }
 
 std::string DiagnosticsReport(const TDiagnosticsFacts& Facts, const THookProfileList& Profiles,
-                              std::span<const TEventRecord> Events) {
+                              std::span<const TReportConflict> Conflicts, std::span<const TEventRecord> Events) {
   std::u16string text = u"Tapwell diagnostics\n";
   text += Line({u"version", Facts.Version});
   text += Line({u"windows", Facts.WindowsVersion});
@@ -57,6 +57,10 @@ std::string DiagnosticsReport(const TDiagnosticsFacts& Facts, const THookProfile
       programs += program;
     }
     text += Line({u"profile", profile->m_Name, Number(profile->m_Items.FCount) + u" items", programs});
+  }
+  for (const TReportConflict& conflict : Conflicts) {
+    text += Line({u"conflict", conflict.Profile, conflict.Item, TKeyUtil(conflict.Trigger).ToString(), conflict.Kind,
+                  conflict.What});
   }
   text += EventHeaderLine();
   for (const TEventRecord& event : Events) text += EventLine(event, Facts.TimeText);

@@ -20,6 +20,15 @@ struct TDiagnosticsFacts {
   std::function<std::u16string(uint32_t Time)> TimeText;
 };
 
+// A trigger that something else uses, as the report lists it.
+struct TReportConflict {
+  std::u16string Profile;
+  std::u16string Item;
+  uint32_t Trigger = 0;
+  std::u16string_view Kind;  // "windows", "registered" or "shadowed"
+  std::u16string What;       // what Windows or the other item does with it
+};
+
 // One event: time, trigger, "physical" or "injected", process, profile, outcome keyword,
 // item (empty when none), tab-separated. The inspector copies and saves its rows so too.
 std::u16string EventLine(const TEventRecord& Event, const std::function<std::u16string(uint32_t)>& TimeText);
@@ -27,6 +36,6 @@ std::u16string EventLine(const TEventRecord& Event, const std::function<std::u16
 std::u16string EventHeaderLine();
 
 // The whole report, as UTF-8: the facts, each profile with its item count and programs,
-// then the events, oldest first.
+// the conflicts, then the events, oldest first.
 std::string DiagnosticsReport(const TDiagnosticsFacts& Facts, const THookProfileList& Profiles,
-                              std::span<const TEventRecord> Events);
+                              std::span<const TReportConflict> Conflicts, std::span<const TEventRecord> Events);

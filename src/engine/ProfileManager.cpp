@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -187,12 +188,16 @@ int32_t TProcessTable::CountNamed(std::u16string_view fileName) const {
 
 // ---- Resolution ----
 
-THookItem* FindProfileItem(THookProfile& profile, TKeyUtil code) {
+const THookItem* FindProfileItem(const THookProfile& profile, TKeyUtil code) {
   for (int32_t i = 0; i < profile.m_Items.FCount; ++i) {
-    THookItem& item = profile.m_Items.Get(i);
+    const THookItem& item = profile.m_Items.Get(i);
     if (item.m_Hotkey == code) return &item;
   }
   return nullptr;
+}
+
+THookItem* FindProfileItem(THookProfile& profile, TKeyUtil code) {
+  return const_cast<THookItem*>(FindProfileItem(std::as_const(profile), code));
 }
 
 // ---- TDispatchSnapshot ----

@@ -124,6 +124,7 @@ private:
 // The first item of the profile, in list order, whose trigger equals the code under the
 // trigger mask, enabled or not; nullptr when there is none.
 THookItem* FindProfileItem(THookProfile& profile, TKeyUtil code);
+const THookItem* FindProfileItem(const THookProfile& profile, TKeyUtil code);
 
 // What the dispatcher reads of the model, copied for the thread of the hooks: every profile
 // with its programs and items (not its picture, which belongs to the windows) and the

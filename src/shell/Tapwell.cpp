@@ -32,7 +32,9 @@
 #include "environment/win32/SystemEnvironment.h"
 #include "persistence/SettingsFile.h"
 #include "persistence/XMLProfile.h"
+#include "resources/Conflicts.h"
 #include "ui/Inspector.h"
+#include "ui/RegisteredHotkeys.h"
 #include "ui/InstanceRequests.h"
 #include "ui/Main.h"
 #include "forms/MessageBox.h"
@@ -72,6 +74,9 @@ private:
   // The diagnostics report, from the facts as they are now.
   TFileResult WriteReport(const std::filesystem::path& File);
   void ShowInspector();
+  TRegisteredCheck RegisteredCheck() {
+    return [this](TKeyUtil Code) { return m_Registered.RegisteredElsewhere(Code); };
+  }
   // A background save has run (main thread).
   void SaveDone(const TProfileSaveReport& Report);
   // The documents of what could not be saved at exit, under the recovery folder; the
@@ -113,6 +118,8 @@ private:
   // anything without holding up the desktop's input. Ends before the engine goes.
   TInputThread m_InputThread;
   TThreadInputSite m_Input{m_InputThread, m_Engine};
+  // Asked on this thread whether another program holds an item's combination.
+  TRegisteredHotkeys m_Registered;
   std::unique_ptr<TfrmMain> m_MainWindow;
   std::unique_ptr<TfrmInspector> m_Inspector;  // made when first shown
   bool m_ShutDown = false;
@@ -273,7 +280,9 @@ TFileResult TApplication::WriteReport(const std::filesystem::path& File) {
     facts.HooksActive = m_Engine.HotkeysActive();
     facts.Reinstallations = m_Engine.Reinstallations();
   });
-  return m_FileSystem->WriteFileAtomically(File, DiagnosticsReport(facts, m_Profiles, m_Events.ReadFrom(0).Records));
+  const std::vector<TReportConflict> conflicts = ReportConflicts(m_Profiles, RegisteredCheck());
+  return m_FileSystem->WriteFileAtomically(
+      File, DiagnosticsReport(facts, m_Profiles, conflicts, m_Events.ReadFrom(0).Records));
 }
 
 void TApplication::ShowInspector() {
@@ -408,7 +417,9 @@ void TApplication::CreateMainWindow() {
             SaveSoon();
           },
       .WriteReport = [this](const std::filesystem::path& File) { return WriteReport(File); },
-      .ShowInspector = [this] { ShowInspector(); }});
+      .ShowInspector = [this] { ShowInspector(); },
+      .Conflicts = [this](const THookProfile& Profile,
+                          TKeyUtil Code) { return ConflictsOf(m_Profiles, Profile, Code, RegisteredCheck()); }});
   if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);
   m_MainWindow->OnEndSession = [this] { EndSession(); };
   bool active = false;

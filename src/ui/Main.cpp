@@ -374,8 +374,28 @@ void TfrmMain::PaintItemRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) co
   if (FProfile == nullptr || Row.Index >= FProfile->m_Items.FCount) return;
   const THookItem& item = FProfile->m_Items.Get(Row.Index);
   DrawRowPicture(Graphics, GetItemImage(item), 5.0f, Row.Top + 1.0f);
-  DrawRowText(Graphics, GetItemName(item), DrawingTools().TextFont(), 58.0f, Row.Top + 20.0f,
+  const std::u16string warning = ConflictWarning(item.m_Hotkey);
+  // A warning goes under the name, which moves up to make room.
+  const float nameTop = Row.Top + (warning.empty() ? 20.0f : 12.0f);
+  DrawRowText(Graphics, GetItemName(item), DrawingTools().TextFont(), 58.0f, nameTop,
               RowTextColor(Row.Selected, item.m_Enabled));
+  if (!warning.empty()) {
+    DrawRowText(Graphics, warning, DrawingTools().SmallFont(), 58.0f, Row.Top + 30.0f, RowDetailColor(Row.Selected));
+  }
+}
+
+std::u16string TfrmMain::ConflictWarning(TKeyUtil Code) const {
+  if (!FServices.Conflicts || FProfile == nullptr) return {};
+  std::u16string warning;
+  for (const TConflict& conflict : FServices.Conflicts(*FProfile, Code)) {
+    if (!warning.empty()) warning += u"; ";
+    warning += ConflictText(conflict);
+  }
+  return warning;
+}
+
+void TfrmMain::OfferConflicts(TfrmHotKey& Dialog) const {
+  Dialog.DescribeConflict = [this](TKeyUtil Code) { return ConflictWarning(Code); };
 }
 
 void TfrmMain::ItemSelected(int Index) {
@@ -481,6 +501,7 @@ void TfrmMain::NewItem() {
   if (FProfile == nullptr) return;
   auto item = std::make_unique<THookItem>();
   TfrmHotKey hotkey(Handle(), FServices.Input, FServices.Platform, FServices.MessageBox);
+  OfferConflicts(hotkey);
   hotkey.InitForm(FProfile->m_Items, *item);
   if (hotkey.ShowModal() != TModalResult::OK) return;
   OpenItemEditor(PlaceOf(*FProfile),
@@ -548,6 +569,7 @@ void TfrmMain::ChangeHotkey() {
   THookItem* item = SelectedItem();
   if (item == nullptr || FProfile == nullptr) return;
   TfrmHotKey dialog(Handle(), FServices.Input, FServices.Platform, FServices.MessageBox);
+  OfferConflicts(dialog);
   dialog.InitForm(FProfile->m_Items, *item);
   if (dialog.ShowModal() != TModalResult::OK) return;
   ProfileChanged(*FProfile);

@@ -22,6 +22,7 @@
 #include "model/Settings.h"
 #include "model/ProfileDefines.h"
 #include "persistence/ProfileStore.h"
+#include "resources/Conflicts.h"
 #include "forms/MessageBox.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
@@ -31,6 +32,7 @@
 #include "forms/UiThread.h"
 
 class TInputSite;
+class TfrmHotKey;
 class TfrmItem;
 class TPlatform;
 
@@ -57,6 +59,9 @@ struct TMainServices {
   std::function<TFileResult(const std::filesystem::path& File)> WriteReport = nullptr;
   // Shows the inspector in front ("..." menu, notification-area menu, a later start's /Inspect).
   std::function<void()> ShowInspector = nullptr;
+  // What else uses a trigger of an item of the profile; marked in the item's row and the
+  // hotkey dialog. Unset: nothing is marked.
+  std::function<std::vector<TConflict>(const THookProfile& Profile, TKeyUtil Code)> Conflicts = nullptr;
 };
 
 class TfrmMain : public TForm {
@@ -128,6 +133,9 @@ protected:
 
 private:
   void FormCreate();
+  // The warning the hotkey dialog shows for a trigger of the selected profile.
+  std::u16string ConflictWarning(TKeyUtil Code) const;
+  void OfferConflicts(TfrmHotKey& Dialog) const;
   // What a later start of the program asks by WM_COPYDATA; the answer it waits for.
   LRESULT AnswerRequest(const COPYDATASTRUCT& Data);
   void CreateMenus();

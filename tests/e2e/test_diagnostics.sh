@@ -2,7 +2,8 @@
 # "Tapwell.exe /Diagnostics FILE" asks the running Tapwell for its report: with a Notepad
 # profile holding an item on F8 and a disabled one on F7, F8, F7 and F9 pressed in Notepad
 # are reported as fired (with the item's name), disabled and no-item (with the profile's
-# name). "Tapwell.exe /Inspect" opens the inspector of the running Tapwell, which lists
+# name); an item on a combination another program has registered, and one on Win+L, are
+# listed as conflicts. "Tapwell.exe /Inspect" opens the inspector of the running Tapwell, which lists
 # the same events. A report that cannot be written, and a request with no Tapwell running,
 # end with a non-zero code and say why on standard error.
 set -euo pipefail
@@ -14,6 +15,7 @@ data="$HOME/Corvanta Tapwell"
 work=$(mktemp -d)
 tapwell_pid=""
 notepad_pid=""
+holder_pid=""
 
 source "$(dirname "$0")/lib/profiles.sh"
 source "$(dirname "$0")/lib/notepad.sh"
@@ -23,6 +25,7 @@ use_data_folder
 cleanup() {
   wine_stop_program notepad.exe "$notepad_pid" /f
   wine_stop_program Tapwell.exe "$tapwell_pid"
+  wine_stop_program tapwell_e2e_hotkey_holder.exe "$holder_pid"
   restore_data_folder
   rm -rf "$work"
 }
@@ -35,7 +38,9 @@ named() { sed "s|<Name></Name>|<Name>$1</Name>|"; }
 disabled() { sed "s|<Enable>true</Enable>|<Enable>false</Enable>|"; }
 profile "$NOTEPAD_ID" "Notepad" 'C:\windows\system32\notepad.exe' \
   "$(item "$(code 0x77 0x42)" 3 0 0 "$(text 'hi')" | named Greeting)" \
-  "$(item "$(code 0x76 0x41)" 3 0 0 "$(text 'no')" | named 'Old greeting' | disabled)"
+  "$(item "$(code 0x76 0x41)" 3 0 0 "$(text 'no')" | named 'Old greeting' | disabled)" \
+  "$(item "$(code 0x79 0x44 $(( CTRL | ALT )))" 3 0 0 "$(text 'x')" | named Snap)" \
+  "$(item "$(code 0x4C 0x26 $(( 0x800000 )))" 3 0 0 "$(text 'x')" | named Lock)"
 profile "$DEFAULT_ID" "Default" ""
 profile_index "$NOTEPAD_ID" "$DEFAULT_ID"
 
@@ -46,8 +51,15 @@ diagnostics() {
   err=$(grep -v -e '^[0-9a-f]*:fixme:' -e '^[0-9a-f]*:err:' "$work/stderr" || true)
 }
 
-# ---- F8, F7, F9 in Notepad ----
+# ---- F8, F7, F9 in Notepad, with Ctrl+Alt+F10 held by another program ----
 
+wine "$bin/tapwell_e2e_hotkey_holder.exe" "$(winepath -w "$work/holding")" &
+holder_pid=$!
+for ((i = 0; i < 200; i++)); do
+  [ -e "$work/holding" ] && break
+  sleep 0.1
+done
+[ -e "$work/holding" ] || fail "the other program did not register its hotkey"
 start_tapwell_and_notepad
 xdotool key F8
 wait_text "qhi" "F8 on the Notepad profile's item"
@@ -66,9 +78,14 @@ expect_line '^\S+\tF8\tphysical\tnotepad\.exe\tNotepad\tfired\tGreeting$' "F8 th
 expect_line '^\S+\tF7\tphysical\tnotepad\.exe\tNotepad\tdisabled\tOld greeting$' "the disabled F7"
 expect_line '^\S+\tF9\tphysical\tnotepad\.exe\tNotepad\tno-item\t$' "F9 without an item"
 expect_line '^hooks\tactive\treinstalled\t\d+$' "the hooks"
-expect_line '^profile\tNotepad\t2 items\tC:\\windows\\system32\\notepad\.exe$' "the Notepad profile"
+expect_line '^conflict\tNotepad\tSnap\t\S+ \+ \S+ \+ F10\tregistered\t.+$' "the combination another program holds"
+expect_line '^conflict\tNotepad\tLock\tWindows \+ L\twindows\tLock the computer$' "Win+L"
+expect_line '^profile\tNotepad\t4 items\tC:\\windows\\system32\\notepad\.exe$' "the Notepad profile"
 expect_line '^version\t\d+\.\d+\.\d+\.\d+$' "the version"
-echo "ok: the report tells fired, disabled and no-item"
+echo "ok: the report tells fired, disabled and no-item, and the conflicts"
+# The item rows carry the same marks: a picture to look at.
+ui_select_row "Corvanta Tapwell" "class=SysListView32;index=0" 0
+ui_screenshot "Corvanta Tapwell" conflict-marks >/dev/null
 
 # ---- The inspector ----
 

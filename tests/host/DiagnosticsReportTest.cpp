@@ -49,7 +49,9 @@ TEST(DiagnosticsReportTest, HoldsTheFactsTheProfilesAndOneLinePerEvent) {
       Event(3, Code(F9), TEventOutcome::Injected, u"Default", u"", true),
       Event(4, 0, TEventOutcome::Inactive, u"", u""),
   };
-  EXPECT_EQ(DiagnosticsReport(facts, profiles, events),
+  const std::vector<TReportConflict> conflicts = {
+      {u"Notepad", u"Lock", ModifierWindows | (0x4C << 12) | 0x26, u"windows", u"Lock the computer"}};
+  EXPECT_EQ(DiagnosticsReport(facts, profiles, conflicts, events),
             "Tapwell diagnostics\n"
             "version\t1.2.3.4\n"
             "windows\t10.0.19045\n"
@@ -57,6 +59,7 @@ TEST(DiagnosticsReportTest, HoldsTheFactsTheProfilesAndOneLinePerEvent) {
             "data folder\tC:\\Users\\ann\\Corvanta Tapwell\\\n"
             "profile\tNote pad\t2 items\tC:\\Windows\\notepad.exe | D:\\Tools\\edit.exe\n"
             "profile\tDefault\t0 items\t\n"
+            "conflict\tNotepad\tLock\tWindows + L\twindows\tLock the computer\n"
             "time\ttrigger\tsource\tprocess\tprofile\toutcome\titem\n"
             "t1\tCtrl + F8\tphysical\tnotepad.exe\tNotepad\tfired\tSay hello\n"
             "t2\tF9\tphysical\tnotepad.exe\tNotepad\tno-item\t\n"

@@ -22,7 +22,7 @@ const std::map<std::u16string, size_t> Lists = {
     {u"ACTION_NAMES", 9}, {u"MOUSE_NAMES", 10},   {u"HOTKEY_NAMES", 14},
     {u"FUNCTION_NAMES", 12}, {u"MOUSE_BUTTONS", 10}, {u"ACTION_REPEAT_DESC", 3},
     {u"INSPECTOR_COLUMNS", 8}, {u"INSPECTOR_OUTCOMES", 9}, {u"INSPECTOR_SOURCES", 2},
-    {u"INSPECTOR_REASONS", 2}, {u"INSPECTOR_SHOW", 2},
+    {u"INSPECTOR_REASONS", 2}, {u"INSPECTOR_SHOW", 2}, {u"WINDOWS_SHORTCUTS", 22}, {u"CONFLICT_KINDS", 3},
 };
 
 // Format texts and the conversions of the arguments their callers pass, in order. About:
@@ -54,6 +54,7 @@ const std::vector<std::u16string> SingleTexts = {
     u"ABOUT_HINT2", u"ABOUT_HINT3", u"SAVE_TROUBLE", u"SAVE_TROUBLE_RETRY", u"SAVE_LEFT_ALONE", u"SAVE_RECOVERY",
     u"SAVE_RECOVERED", u"SAVE_FAILED", u"NO_DATA_FOLDER", u"OPEN_FAILED",
     u"Inspector", u"Pause", u"Resume", u"Clear", u"Copy", u"Save as text...", u"Save report...", u"REPORT_FAILED",
+    u"CONFLICT_REGISTERED_WHAT",
 };
 
 // The conversion letters of a printf-style format ("%%" is a literal percent sign).
@@ -84,14 +85,14 @@ TEST(ShippedLanguageFile, HoldsExactlyTheSixLanguagesEnglishFirst) {
 }
 
 TEST(ShippedLanguageFile, EveryLanguageDefinesEveryTextWithItsEntriesAndPlaceholders) {
-  ASSERT_EQ(SingleTexts.size() + Lists.size(), 117u);
+  ASSERT_EQ(SingleTexts.size() + Lists.size(), 120u);
   for (const std::u16string& code : ShippedLanguages) {
     const TLanguageTables tables =
         TLanguageTables::LoadFile(ShippedFile, std::vector<std::u16string>{u"/Lang=" + code}, u"");
     SCOPED_TRACE(Utf16ToUtf8(code));
     ASSERT_EQ(tables.Name(), code);
     // Each ID once: a duplicate would hide a second translation, an extra one is a typo.
-    EXPECT_EQ(tables.Count(), 117);
+    EXPECT_EQ(tables.Count(), 120);
 
     for (const auto& [id, needed] : Lists) {
       SCOPED_TRACE(Utf16ToUtf8(id));
