@@ -134,13 +134,12 @@ void THookDispatcher::NoteUnseenInput() {
   Keep(note);
 }
 
-const THookItem* THookDispatcher::Describe(TNote& note, uint32_t processId) {
+void THookDispatcher::Describe(TNote& note, uint32_t processId, const TProfileResolver::TResolution& found,
+                               const TForegroundGlance::TSeen& seen) {
   TEventRecord& record = note.Record;
-  const TProfileResolver::TResolution found = m_Resolver.Resolve(processId, record.Trigger);
-  if (m_Events == nullptr) return found.Item;  // nothing is kept: the system is asked no more
   record.ProcessId = processId;
   record.Process.Assign(found.ImageName);
-  record.Title.FillWith([this](std::span<char16_t> title) { return m_Platform.ForegroundWindowTitle(title); });
+  if (seen.ProcessId == processId) record.Title = seen.Title;
   record.IsTrigger = m_Resolver.IsTrigger(record.Trigger);
   if (found.Profile != nullptr) {
     record.Profile.Assign(found.Profile->m_Name);
@@ -151,13 +150,17 @@ const THookItem* THookDispatcher::Describe(TNote& note, uint32_t processId) {
     record.Kind = found.Item->m_Command.m_Type;
     record.Repeat = found.Item->m_Repeat;
   }
-  return found.Item;
 }
 
 void THookDispatcher::NoteInFront(TNote& note, TEventOutcome outcome) {
   if (m_Events == nullptr) return;
-  const uint32_t pid = m_Resolver.GetForegroundProcessId();
-  if (pid != 0) Describe(note, pid);
+  const TForegroundGlance::TSeen& seen = m_Glance.Look(m_Platform, note.Record.Time);
+  note.Record.ProcessId = seen.ProcessId;
+  if (outcome == TEventOutcome::NoItem && seen.ProcessId == m_OwnProcessId) {
+    outcome = TEventOutcome::OwnWindow;
+  } else if (seen.ProcessId != 0) {
+    Describe(note, seen.ProcessId, m_Resolver.Resolve(seen.ProcessId, note.Record.Trigger), seen);
+  }
   // Another program's input fires nothing here, so it names no item.
   if (outcome == TEventOutcome::Injected) note.Record.Item = {};
   note.Set(outcome);
@@ -174,8 +177,11 @@ void THookDispatcher::OpenAfterBlock(const TTriggerOutcome& outcome) {
 }
 
 THookDispatcher::TTriggerOutcome THookDispatcher::DispatchTrigger(const TTriggerEvent& event, TNote& note) {
-  // A kept press must learn the program in front, even when it cannot fire.
-  if (!(event.Press && m_Events != nullptr) && CannotFire(event.Press, event.Code)) return {};
+  if (CannotFire(event.Press, event.Code)) {
+    // Nothing can happen, so a kept press learns what it met at a glance.
+    if (event.Press) NoteInFront(note, TEventOutcome::NoItem);
+    return {};
+  }
 
   const uint32_t pid = m_Resolver.GetForegroundProcessId();
   if (pid == 0) {
@@ -195,7 +201,9 @@ THookDispatcher::TTriggerOutcome THookDispatcher::DispatchTrigger(const TTrigger
     return {};
   }
 
-  const THookItem* item = Describe(note, pid);
+  const TProfileResolver::TResolution found = m_Resolver.Resolve(pid, event.Code);
+  if (m_Events != nullptr) Describe(note, pid, found, m_Glance.Look(m_Platform, note.Record.Time));
+  const THookItem* item = found.Item;
   if (item == nullptr || !item->m_Enabled) {
     note.Set(item == nullptr ? TEventOutcome::NoItem : TEventOutcome::Disabled);
     // A key press that fires nothing ends what repeats while held; a button press does not.

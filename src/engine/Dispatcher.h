@@ -14,6 +14,8 @@
 #include <cstdint>
 
 #include "engine/EventRing.h"
+#include "engine/ForegroundGlance.h"
+#include "engine/ProfileManager.h"
 #include "engine/KeyBlocks.h"
 #include "engine/TaskList.h"
 #include "model/HotkeyCode.h"
@@ -21,7 +23,6 @@
 #include "platform/InputRecords.h"
 
 class TPlatform;
-class TProfileResolver;
 struct TCommandShortcut;
 
 enum class THookDecision {
@@ -148,10 +149,11 @@ private:
   // only blocks it; ends what repeats while held on any other event. Notes what became of
   // a press.
   TTriggerOutcome DispatchTrigger(const TTriggerEvent& event, TNote& note);
-  // The program in front and the profile that applies to it, into the note; the item the
-  // note's trigger names there, or null.
-  const THookItem* Describe(TNote& note, uint32_t processId);
-  // A swallowed release, or another program's input: noted with the program in front.
+  // The program in front, the profile that applied and the item found there, into the note.
+  void Describe(TNote& note, uint32_t processId, const TProfileResolver::TResolution& found,
+                const TForegroundGlance::TSeen& seen);
+  // A press that cannot fire, a swallowed release, another program's input: noted with
+  // the window in front at a glance.
   void NoteInFront(TNote& note, TEventOutcome outcome);
   // Into the ring, when events are kept and an outcome was noted.
   void Keep(const TNote& note);
@@ -180,6 +182,7 @@ private:
   TEventRecorderHook* m_EventRecorder = nullptr;
   uint32_t m_OwnProcessId;
   TEventRing* m_Events;
+  TForegroundGlance m_Glance;
 };
 
 // Opens a shortcut command's target through the platform, which does it away from the

@@ -58,10 +58,14 @@ public:
   virtual uint32_t CurrentProcessId() = 0;
   // GetWindowThreadProcessId(GetForegroundWindow()); 0 when no window is in front.
   virtual uint32_t ForegroundProcessId() = 0;
-  // The foreground window's title written to Title (cut to its size), as the system keeps
-  // it: InternalGetWindowText, which never waits for the window's program. The length
-  // written; 0 when no window is in front or it has no title.
-  virtual std::size_t ForegroundWindowTitle(std::span<char16_t> Title) = 0;
+  // GetForegroundWindow(); 0 when no window is in front.
+  virtual TWindowHandle ForegroundWindow() = 0;
+  // GetWindowThreadProcessId(window): the process that owns it; 0 when it is gone.
+  virtual uint32_t WindowProcessId(TWindowHandle Window) = 0;
+  // The window's title written to Title (cut to its size), as the system keeps it:
+  // InternalGetWindowText, which never waits for the window's program. The length
+  // written; 0 when it has none.
+  virtual std::size_t WindowTitle(TWindowHandle Window, std::span<char16_t> Title) = 0;
   // The window with the keyboard focus in the foreground window's thread: the calling
   // thread's input is attached to that thread (AttachThreadInput) while GetFocus is read.
   // 0 when there is none.

@@ -73,11 +73,21 @@ public:
   };
   uint32_t CurrentProcessId() override { return m_OwnProcessId; }
   uint32_t ForegroundProcessId() override { return m_ForegroundProcessId; }
-  std::size_t ForegroundWindowTitle(std::span<char16_t> title) override {
+  // Each process has one window, whose handle is its id; the one in front has the title.
+  TWindowHandle ForegroundWindow() override { return m_ForegroundProcessId; }
+  uint32_t WindowProcessId(TWindowHandle window) override {
+    ++m_WindowProcessQueries;
+    return static_cast<uint32_t>(window);
+  }
+  std::size_t WindowTitle(TWindowHandle window, std::span<char16_t> title) override {
+    ++m_WindowTitleQueries;
+    if (window != m_ForegroundProcessId) return 0;
     const std::size_t count = std::min(m_ForegroundTitle.size(), title.size());
     std::copy_n(m_ForegroundTitle.begin(), count, title.begin());
     return count;
   }
+  int m_WindowProcessQueries = 0;
+  int m_WindowTitleQueries = 0;
   TWindowHandle ForegroundFocusWindow() override { return m_FocusWindow; }
   uint32_t CurrentSessionId() override { return m_SessionId; }
   std::size_t ProcessImageName(uint32_t processId, std::span<char16_t> name) override {

@@ -29,7 +29,9 @@ public:
 
   uint32_t CurrentProcessId() override;
   uint32_t ForegroundProcessId() override;
-  std::size_t ForegroundWindowTitle(std::span<char16_t> Title) override;
+  TWindowHandle ForegroundWindow() override;
+  uint32_t WindowProcessId(TWindowHandle Window) override;
+  std::size_t WindowTitle(TWindowHandle Window, std::span<char16_t> Title) override;
   TWindowHandle ForegroundFocusWindow() override;
   bool QueryProcesses(TProcessVisitor& visitor) override;
   uint32_t CurrentSessionId() override;

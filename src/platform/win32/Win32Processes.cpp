@@ -34,11 +34,18 @@ uint32_t TWin32Platform::ForegroundProcessId() {
   return processId;
 }
 
-std::size_t TWin32Platform::ForegroundWindowTitle(std::span<char16_t> Title) {
-  HWND foreground = GetForegroundWindow();
-  if (foreground == nullptr || Title.empty()) return 0;
-  const int length =
-      InternalGetWindowText(foreground, reinterpret_cast<wchar_t*>(Title.data()), static_cast<int>(Title.size()));
+TWindowHandle TWin32Platform::ForegroundWindow() { return reinterpret_cast<TWindowHandle>(GetForegroundWindow()); }
+
+uint32_t TWin32Platform::WindowProcessId(TWindowHandle Window) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(reinterpret_cast<HWND>(Window), &processId);
+  return processId;
+}
+
+std::size_t TWin32Platform::WindowTitle(TWindowHandle Window, std::span<char16_t> Title) {
+  if (Window == 0 || Title.empty()) return 0;
+  const int length = InternalGetWindowText(reinterpret_cast<HWND>(Window), reinterpret_cast<wchar_t*>(Title.data()),
+                                           static_cast<int>(Title.size()));
   return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
