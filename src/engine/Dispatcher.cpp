@@ -128,9 +128,13 @@ void THookDispatcher::OnHooksReinstalled() {
   m_Tasks.Modifiers().Forget();
 }
 
-void THookDispatcher::NoteUnseenInput() {
+void THookDispatcher::NoteUnseenInput(TEventOutcome Why) {
   TNote note(m_Platform.TickCount(), 0, false);
-  note.Set(TEventOutcome::Inactive);
+  if (Why == TEventOutcome::Elevated) {
+    NoteInFront(note, Why);
+  } else {
+    note.Set(Why);
+  }
   Keep(note);
 }
 

@@ -104,8 +104,10 @@ public:
   // running tasks stop and let go of what they hold, nothing stays blocked, and the key
   // states are read from the keyboard.
   void OnHooksReinstalled();
-  // Input reached the system that no hook call saw: kept as an event the hooks missed.
-  void NoteUnseenInput();
+  // Input reached the system that no hook call saw: kept as an event the hooks missed,
+  // Why: Inactive (they were not active) or Elevated (the window in front is out of their
+  // reach; kept with that window's program).
+  void NoteUnseenInput(TEventOutcome Why);
 
   // A recorder takes the events while its attachment lives. Attaching another recorder of
   // the same kind replaces it (its attachment then detaches nothing).

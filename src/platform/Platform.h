@@ -58,6 +58,11 @@ public:
   virtual uint32_t CurrentProcessId() = 0;
   // GetWindowThreadProcessId(GetForegroundWindow()); 0 when no window is in front.
   virtual uint32_t ForegroundProcessId() = 0;
+  // Whether the system keeps input in front from this program's hooks: the secure desktop
+  // is the input desktop (OpenInputDesktop refused), or the foreground window's process
+  // runs at a higher integrity level than this one; a process that refuses to be asked
+  // counts as higher.
+  virtual bool ForegroundOutranksUs() = 0;
   // GetForegroundWindow(); 0 when no window is in front.
   virtual TWindowHandle ForegroundWindow() = 0;
   // GetWindowThreadProcessId(window): the process that owns it; 0 when it is gone.

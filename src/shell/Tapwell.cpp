@@ -255,6 +255,11 @@ void TApplication::PublishModel() {
 }
 
 void TApplication::ForwardEngineNews() {
+  m_Engine.OnOutrankedChanged = [this](bool Outranked) {
+    RunOnUiThread([this, Outranked] {
+      if (m_MainWindow && !m_ShutDown) m_MainWindow->HotkeysOutranked(Outranked);
+    });
+  };
   m_Engine.OnHotkeysChanged = [this](bool Active) {
     RunOnUiThread([this, Active] {
       if (m_MainWindow && !m_ShutDown) m_MainWindow->HotkeysChanged(Active);
@@ -340,6 +345,7 @@ void TApplication::Shutdown() {
   m_InputThread.Call([this] {
     m_Engine.UninstallHooks();
     m_Engine.OnHotkeysChanged = nullptr;
+    m_Engine.OnOutrankedChanged = nullptr;
     m_Resolver.m_OnCountChanged = nullptr;
   });
   // What the writer still holds goes first; then everything once more, here, so that the

@@ -686,7 +686,20 @@ void TfrmMain::ToTray() {
 }
 
 void TfrmMain::HotkeysChanged(bool Active) {
-  TrayIcon.SetHint(std::u16string(ProductTitle) + u"\n" + Text(Active ? u"Hotkeys active" : u"Hotkeys inactive"));
+  FHotkeysActive = Active;
+  ShowHotkeyState();
+}
+
+void TfrmMain::HotkeysOutranked(bool Outranked) {
+  FHotkeysOutranked = Outranked;
+  ShowHotkeyState();
+}
+
+void TfrmMain::ShowHotkeyState() {
+  const std::u16string_view state = FHotkeysOutranked ? u"Hotkeys outranked"
+                                    : FHotkeysActive   ? u"Hotkeys active"
+                                                       : u"Hotkeys inactive";
+  TrayIcon.SetHint(std::u16string(ProductTitle) + u"\n" + Text(state));
 }
 
 void TfrmMain::SaveTrouble(const std::u16string& Details) {

@@ -79,6 +79,9 @@ public:
   void Restore();
   // The tip over the notification-area icon says whether the hotkeys fire.
   void HotkeysChanged(bool Active);
+  // While the window in front is out of the hooks' reach (it runs as administrator), the
+  // tip says so instead.
+  void HotkeysOutranked(bool Outranked);
   // Changes cannot be saved (Details: the folder and the system's reason): a mark under
   // the profiles, and a balloon when the trouble starts. Empty Details: saving works.
   void SaveTrouble(const std::u16string& Details);
@@ -198,5 +201,8 @@ private:
   THookItem* FItem = nullptr;
   TfrmItem* FEditor = nullptr;  // while the item editor is open
   bool FLoaded = false;
+  bool FHotkeysActive = false;
+  bool FHotkeysOutranked = false;
+  void ShowHotkeyState();
   std::vector<std::u16string> FStyleNames;  // the style menu's entries, by Tag
 };

@@ -139,8 +139,11 @@ TEST_F(EventOutcomeTest, EachEventIsKeptWithWhatBecameOfIt) {
     PlayHookEvents(dispatcher, c.events);
     EXPECT_EQ(Kept(), c.kept);
   }
-  dispatcher.NoteUnseenInput();
+  dispatcher.NoteUnseenInput(TEventOutcome::Inactive);
   EXPECT_EQ(Kept(), "inactive");
+  platform.m_ForegroundProcessId = Notepad;
+  dispatcher.NoteUnseenInput(TEventOutcome::Elevated);
+  EXPECT_EQ(Kept(), "elevated Notepad/bound");
 }
 
 TEST_F(EventOutcomeTest, ARecordTellsTheEventTheProgramAndTheItem) {

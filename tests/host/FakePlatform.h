@@ -73,6 +73,8 @@ public:
   };
   uint32_t CurrentProcessId() override { return m_OwnProcessId; }
   uint32_t ForegroundProcessId() override { return m_ForegroundProcessId; }
+  bool ForegroundOutranksUs() override { return m_ForegroundOutranks; }
+  bool m_ForegroundOutranks = false;
   // Each process has one window, whose handle is its id; the one in front has the title.
   TWindowHandle ForegroundWindow() override { return m_ForegroundProcessId; }
   uint32_t WindowProcessId(TWindowHandle window) override {

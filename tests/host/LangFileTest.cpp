@@ -41,7 +41,7 @@ const std::vector<std::u16string> SingleTexts = {
     u"Recorded", u"Record Start", u"Record Stop", u"Stop Recording", u"Buffer Full", u"Advanced options",
     u"BalloonHint", u"Change hotkey", u"Delete...", u"Disable", u"Disable all", u"Disable all hint", u"Edit...",
     u"Enable", u"Enable all", u"Enable all hint", u"Exit", u"Export", u"Import", u"New Action", u"New Item...",
-    u"New Profile", u"New...", u"Open Main Window", u"Hotkeys active", u"Hotkeys inactive", u"System About", u"System HomePage", u"System Options",
+    u"New Profile", u"New...", u"Open Main Window", u"Hotkeys active", u"Hotkeys inactive", u"Hotkeys outranked", u"System About", u"System HomePage", u"System Options",
     u"System Style", u"PROFILE_DELETE", u"PROFILE_DESC", u"HINT_ERROR_FILE", u"HINT_PROFILE_EXISTS",
     u"Import Replace", u"Import Keep Both", u"Import Skip",
     u"Button Functions", u"Delay", u"Delay Char", u"Delete", u"Directory", u"Editing Commands",
@@ -85,14 +85,14 @@ TEST(ShippedLanguageFile, HoldsExactlyTheSixLanguagesEnglishFirst) {
 }
 
 TEST(ShippedLanguageFile, EveryLanguageDefinesEveryTextWithItsEntriesAndPlaceholders) {
-  ASSERT_EQ(SingleTexts.size() + Lists.size(), 120u);
+  ASSERT_EQ(SingleTexts.size() + Lists.size(), 121u);
   for (const std::u16string& code : ShippedLanguages) {
     const TLanguageTables tables =
         TLanguageTables::LoadFile(ShippedFile, std::vector<std::u16string>{u"/Lang=" + code}, u"");
     SCOPED_TRACE(Utf16ToUtf8(code));
     ASSERT_EQ(tables.Name(), code);
     // Each ID once: a duplicate would hide a second translation, an extra one is a typo.
-    EXPECT_EQ(tables.Count(), 120);
+    EXPECT_EQ(tables.Count(), 121);
 
     for (const auto& [id, needed] : Lists) {
       SCOPED_TRACE(Utf16ToUtf8(id));

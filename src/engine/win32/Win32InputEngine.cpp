@@ -108,9 +108,18 @@ void TWin32InputEngine::UseSnapshot(std::unique_ptr<TDispatchSnapshot> Snapshot)
 void TWin32InputEngine::CheckHooks() {
   if (!m_Tasks || m_Tasks->Count() == 0) m_Retired.clear();
   if (!m_Installed) return;
-  const bool dead = m_Watch.HooksLookDead();
-  if (dead) m_Dispatcher->NoteUnseenInput();
-  if (dead || !HotkeysActive()) ReinstallHooks();
+  const THookHealth health = m_Watch.Health();
+  if (health != THookHealth::Answering) {
+    m_Dispatcher->NoteUnseenInput(health == THookHealth::Outranked ? TEventOutcome::Elevated : TEventOutcome::Inactive);
+  }
+  // Out of reach while the silence says so, and until the window in front is ours to
+  // reach again.
+  const bool outranked = health == THookHealth::Outranked || (m_Outranked && m_Platform.ForegroundOutranksUs());
+  if (outranked != m_Outranked) {
+    m_Outranked = outranked;
+    if (OnOutrankedChanged) OnOutrankedChanged(outranked);
+  }
+  if (health == THookHealth::Dead || !HotkeysActive()) ReinstallHooks();
 }
 
 void TWin32InputEngine::OpenNoticeWindow() {

@@ -59,6 +59,9 @@ public:
   // Called whenever HotkeysActive may have changed: on installing, re-installing and
   // removing the hooks.
   std::function<void(bool Active)> OnHotkeysChanged;
+  // Called when the window in front goes out of the hooks' reach (a process of higher
+  // integrity, the secure desktop: the system keeps its input from them) or comes back.
+  std::function<void(bool Outranked)> OnOutrankedChanged;
   uint32_t OwnProcessId() const { return m_OwnProcessId; }
   uint32_t OwnThreadId() const { return m_OwnThreadId; }
   // Null before InstallHooks.
@@ -94,6 +97,7 @@ private:
   bool m_SessionNotices = false;
   bool m_Installed = false;
   int m_Reinstallations = 0;
+  bool m_Outranked = false;
   std::unique_ptr<THookTaskList> m_Tasks;
   std::unique_ptr<THookDispatcher> m_Dispatcher;
   std::vector<std::unique_ptr<TDispatchSnapshot>> m_Retired;

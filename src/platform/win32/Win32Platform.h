@@ -29,6 +29,7 @@ public:
 
   uint32_t CurrentProcessId() override;
   uint32_t ForegroundProcessId() override;
+  bool ForegroundOutranksUs() override;
   TWindowHandle ForegroundWindow() override;
   uint32_t WindowProcessId(TWindowHandle Window) override;
   std::size_t WindowTitle(TWindowHandle Window, std::span<char16_t> Title) override;

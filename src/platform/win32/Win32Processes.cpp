@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -22,7 +23,41 @@ void FitProcessBuffer(std::vector<unsigned char>& buffer, ULONG needed) {
   std::vector<unsigned char>(size).swap(buffer);
 }
 
+// The mandatory integrity level (its relative identifier: 0x2000 medium, 0x3000 high, ...)
+// of a process's token; none when the process or its token cannot be asked.
+std::optional<DWORD> IntegrityLevel(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return std::nullopt;
+  alignas(TOKEN_MANDATORY_LABEL) unsigned char buffer[64];
+  DWORD size = 0;
+  std::optional<DWORD> level;
+  if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
+    const PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
+    level = *GetSidSubAuthority(sid, static_cast<DWORD>(*GetSidSubAuthorityCount(sid) - 1));
+  }
+  CloseHandle(token);
+  return level;
+}
+
 }  // namespace
+
+bool TWin32Platform::ForegroundOutranksUs() {
+  // The secure desktop (a consent prompt, the Ctrl+Alt+Del screen) is no one's to open.
+  if (const HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS)) {
+    CloseDesktop(input);
+  } else {
+    return true;
+  }
+  const uint32_t processId = ForegroundProcessId();
+  if (processId == 0 || processId == GetCurrentProcessId()) return false;
+  static const std::optional<DWORD> own = IntegrityLevel(GetCurrentProcess());
+  if (!own) return false;  // nothing to compare with: the hooks are taken at their word
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (process == nullptr) return true;
+  const std::optional<DWORD> level = IntegrityLevel(process);
+  CloseHandle(process);
+  return !level || *level > *own;
+}
 
 uint32_t TWin32Platform::CurrentProcessId() { return GetCurrentProcessId(); }
 
