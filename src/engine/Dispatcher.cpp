@@ -53,10 +53,9 @@ struct THookDispatcher::TNote {
   TEventRecord Record;
   bool Noted = false;
 
-  TNote(uint32_t time, uint32_t trigger, bool release) {
+  TNote(uint32_t time, uint32_t trigger) {
     Record.Time = time;
     Record.Trigger = trigger;
-    Record.Release = release;
   }
   void Set(TEventOutcome outcome) {
     Record.Outcome = outcome;
@@ -129,7 +128,7 @@ void THookDispatcher::OnHooksReinstalled() {
 }
 
 void THookDispatcher::NoteUnseenInput(TEventOutcome Why) {
-  TNote note(m_Platform.TickCount(), 0, false);
+  TNote note(m_Platform.TickCount(), 0);
   if (Why == TEventOutcome::Elevated) {
     NoteInFront(note, Why);
   } else {
@@ -168,6 +167,13 @@ void THookDispatcher::NoteInFront(TNote& note, TEventOutcome outcome) {
   // Another program's input fires nothing here, so it names no item.
   if (outcome == TEventOutcome::Injected) note.Record.Item = {};
   note.Set(outcome);
+}
+
+void THookDispatcher::KeepInjected(uint32_t time, TKeyUtil code) {
+  TNote note(time, code);
+  NoteInFront(note, TEventOutcome::Injected);
+  note.Record.Injected = true;
+  Keep(note);
 }
 
 void THookDispatcher::Keep(const TNote& note) {
@@ -234,21 +240,16 @@ THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEve
   if (code < 0) return THookDecision::PassOn;
   // Our own synthesized keys (and any other program's) are never triggers and never
   // change the user's key states; the ledger follows what they do to the modifiers.
-  const bool release = (event.flags & KeyReleased) != 0;
   if ((event.flags & KeyInjected) != 0) {
     m_Tasks.Modifiers().OnInjectedKey(event);
     m_Tasks.Wake();
-    if (m_Events != nullptr && !release && event.dwExtraInfo != OwnInputTag) {
-      TNote note(event.time, TriggerCode(event), false);
-      NoteInFront(note, TEventOutcome::Injected);
-      note.Record.Injected = true;
-      Keep(note);
-    }
+    const bool press = (event.flags & KeyReleased) == 0;
+    if (m_Events != nullptr && press && event.dwExtraInfo != OwnInputTag) KeepInjected(event.time, TriggerCode(event));
     return THookDecision::PassOn;
   }
   if (event.scanCode > 255) return THookDecision::PassOn;
   UpdateKeyState(event);
-  TNote note(event.time, TriggerCode(event), release);
+  TNote note(event.time, TriggerCode(event));
   const THookDecision decision = DispatchKey(event, note);
   UpdateSystemKeyState(event, decision == THookDecision::PassOn);
   m_Tasks.Modifiers().OnUserKey(event.vkCode, decision == THookDecision::PassOn);
@@ -294,10 +295,7 @@ THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, c
   if (code < 0) return THookDecision::PassOn;
   if ((event.flags & MouseInjected) != 0) {
     if (m_Events != nullptr && event.dwExtraInfo != OwnInputTag && MouseEventKind(message) == TMouseEventKind::Press) {
-      TNote note(event.time, TKeyUtil::Create(message, event), false);
-      NoteInFront(note, TEventOutcome::Injected);
-      note.Record.Injected = true;
-      Keep(note);
+      KeepInjected(event.time, TKeyUtil::Create(message, event));
     }
     return THookDecision::PassOn;
   }
@@ -312,7 +310,7 @@ THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, c
 
   const bool press = kind == TMouseEventKind::Press;
   // A release has the code of its button's press: the message before it.
-  TNote note(event.time, TKeyUtil::Create(press ? message : message - 1, event), !press);
+  TNote note(event.time, TKeyUtil::Create(press ? message : message - 1, event));
   if (kind == TMouseEventKind::Release && m_PreventMouses.IsPrevent(msg)) {
     // The release of a fired button trigger is swallowed (the program never saw the
     // press), yet it still ends a task that repeats while the button is held: otherwise

@@ -157,6 +157,8 @@ private:
   // A press that cannot fire, a swallowed release, another program's input: noted with
   // the window in front at a glance.
   void NoteInFront(TNote& note, TEventOutcome outcome);
+  // Another program's key or button press, into the ring.
+  void KeepInjected(uint32_t time, TKeyUtil code);
   // Into the ring, when events are kept and an outcome was noted.
   void Keep(const TNote& note);
   // True when the full path could only pass the event on and change nothing: no task runs,

@@ -68,7 +68,6 @@ struct TEventRecord {
   TEventOutcome Outcome = TEventOutcome::NoItem;
   TProfileReason Reason = TProfileReason::None;
   bool Injected = false;  // synthesized by a program, not typed or clicked
-  bool Release = false;
   bool IsTrigger = false;  // the code is the trigger of an item in some profile
   TCommandKind Kind = TCommandKind::SingleKey;  // of the item, when one is named
   TRepeat Repeat = TRepeat::Once;

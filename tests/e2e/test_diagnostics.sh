@@ -25,7 +25,8 @@ use_data_folder
 cleanup() {
   wine_stop_program notepad.exe "$notepad_pid" /f
   wine_stop_program Tapwell.exe "$tapwell_pid"
-  wine_stop_program tapwell_e2e_hotkey_holder.exe "$holder_pid"
+  # It has no window to close: it is ended.
+  wine_stop_program tapwell_e2e_hotkey_holder.exe "$holder_pid" /f
   restore_data_folder
   rm -rf "$work"
 }
