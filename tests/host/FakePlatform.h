@@ -73,8 +73,11 @@ public:
   };
   uint32_t CurrentProcessId() override { return m_OwnProcessId; }
   uint32_t ForegroundProcessId() override { return m_ForegroundProcessId; }
-  bool ForegroundOutranksUs() override { return m_ForegroundOutranks; }
+  // The secure desktop, or a process of higher rights in front.
+  bool ForegroundOutranksUs() override { return m_ForegroundOutranks || ProcessOutranksUs(m_ForegroundProcessId); }
+  bool ProcessOutranksUs(uint32_t processId) override { return m_OutrankingProcesses.contains(processId); }
   bool m_ForegroundOutranks = false;
+  std::set<uint32_t> m_OutrankingProcesses;
   // Each process has one window, whose handle is its id; the one in front has the title.
   TWindowHandle ForegroundWindow() override { return m_ForegroundProcessId; }
   uint32_t WindowProcessId(TWindowHandle window) override {

@@ -48,15 +48,26 @@ bool TWin32Platform::ForegroundOutranksUs() {
   } else {
     return true;
   }
-  const uint32_t processId = ForegroundProcessId();
-  if (processId == 0 || processId == GetCurrentProcessId()) return false;
+  return ProcessOutranksUs(ForegroundProcessId());
+}
+
+bool TWin32Platform::ProcessOutranksUs(uint32_t ProcessId) {
+  constexpr DWORD AnswerLifetime = 2000;
+  if (ProcessId == 0 || ProcessId == GetCurrentProcessId()) return false;
+  const DWORD now = GetTickCount();
+  if (ProcessId == m_RankedProcess && now - m_RankedAt < AnswerLifetime) return m_RankedHigher;
   static const std::optional<DWORD> own = IntegrityLevel(GetCurrentProcess());
-  if (!own) return false;  // nothing to compare with: the hooks are taken at their word
-  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (process == nullptr) return true;
-  const std::optional<DWORD> level = IntegrityLevel(process);
-  CloseHandle(process);
-  return !level || *level > *own;
+  bool higher = false;  // with nothing to compare with, the process is taken as ours
+  if (own) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId);
+    const std::optional<DWORD> level = process != nullptr ? IntegrityLevel(process) : std::nullopt;
+    if (process != nullptr) CloseHandle(process);
+    higher = !level || *level > *own;
+  }
+  m_RankedProcess = ProcessId;
+  m_RankedHigher = higher;
+  m_RankedAt = now;
+  return higher;
 }
 
 uint32_t TWin32Platform::CurrentProcessId() { return GetCurrentProcessId(); }
