@@ -65,7 +65,8 @@ public:
   virtual bool ForegroundOutranksUs() = 0;
   // Whether the process runs at a higher integrity level than this one, so that the system
   // drops the input we send while it is in front; a process that refuses to be asked
-  // counts as higher. Cheap to ask again about the same process.
+  // counts as higher, one that no longer runs does not. Cheap to ask again about the same
+  // process.
   virtual bool ProcessOutranksUs(uint32_t ProcessId) = 0;
   // GetForegroundWindow(); 0 when no window is in front.
   virtual TWindowHandle ForegroundWindow() = 0;

@@ -59,10 +59,14 @@ bool TWin32Platform::ProcessOutranksUs(uint32_t ProcessId) {
   static const std::optional<DWORD> own = IntegrityLevel(GetCurrentProcess());
   bool higher = false;  // with nothing to compare with, the process is taken as ours
   if (own) {
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId);
-    const std::optional<DWORD> level = process != nullptr ? IntegrityLevel(process) : std::nullopt;
-    if (process != nullptr) CloseHandle(process);
-    higher = !level || *level > *own;
+    if (const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId)) {
+      const std::optional<DWORD> level = IntegrityLevel(process);
+      CloseHandle(process);
+      higher = !level || *level > *own;
+    } else {
+      // Refused is higher; a process that has ended is no one's.
+      higher = GetLastError() == ERROR_ACCESS_DENIED;
+    }
   }
   m_RankedProcess = ProcessId;
   m_RankedHigher = higher;
