@@ -6,9 +6,12 @@
 // only passes the event on (the baseline) or first runs the dispatcher over it, with the
 // injected flag cleared so the event takes the decision path of a real key (resolution
 // against 100 profiles of 200 items, the profile bound to this program among them).
-// Batches of both kinds alternate. Printed: the time inside the hook procedure and the
-// round trip of SendInput (which returns once the hooks have answered), per event, with
-// their ratios against the goal of 1.1, the slowest single event in our hook, and the
+// The dispatcher keeps every press in its event ring, as in the program; with the inspector
+// open, a reader thread copies the ring every millisecond meanwhile (the inspector itself
+// reads four times a second). Batches of the three kinds alternate. Printed: the time
+// inside the hook procedure and the round trip of SendInput (which returns once the hooks
+// have answered), per event, with their ratios against the goal of 1.1, the slowest single
+// event in our hook, and the
 // worst single call: the model just changed and the process table is empty, so the call
 // refreshes the table from the system and rebuilds the trigger index.
 #include <windows.h>
@@ -16,10 +19,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Dispatcher.h"
+#include "engine/EventRing.h"
 #include "engine/ProfileManager.h"
 #include "engine/TaskList.h"
 #include "engine/win32/Win32InputEngine.h"
@@ -48,8 +54,14 @@ public:
   }
 };
 
+// What a batch measures.
+enum class TMode { PassThrough, InspectorClosed, InspectorOpen };
+constexpr int ModeCount = 3;
+
 THookDispatcher* Dispatcher = nullptr;
+TEventRing* Events = nullptr;
 std::atomic<bool> Dispatching{false};
+std::atomic<bool> Reading{false};  // the inspector is open
 std::atomic<bool> Done{false};
 LARGE_INTEGER Frequency;
 int64_t HookTicks = 0;  // main thread only
@@ -83,7 +95,7 @@ LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 struct TBatch {
-  bool dispatching;
+  TMode mode;
   double roundTrip;  // µs per event
   double inHook;     // µs per event
 };
@@ -103,9 +115,10 @@ struct TInjector {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = BenchKey;
-    for (int b = 0; b < 2 * Batches; ++b) {
-      const bool dispatching = b % 2 == 1;
-      Dispatching = dispatching;
+    for (int b = 0; b < ModeCount * Batches; ++b) {
+      const auto mode = static_cast<TMode>(b % ModeCount);
+      Dispatching = mode != TMode::PassThrough;
+      Reading = mode == TMode::InspectorOpen;
       const int64_t start = Now();
       for (int i = 0; i < EventsPerBatch; ++i) {
         input.ki.dwFlags = i % 2 == 0 ? 0 : KEYEVENTF_KEYUP;
@@ -115,7 +128,7 @@ struct TInjector {
       // The main thread reads its in-hook figure between batches.
       SetEvent(batchDone);
       WaitForSingleObject(batchRead, INFINITE);
-      batches.push_back({dispatching, roundTrip, lastInHook});
+      batches.push_back({mode, roundTrip, lastInHook});
     }
     Done = true;
     SetEvent(batchDone);
@@ -163,8 +176,23 @@ int main() {
   TProfileResolver resolver(platform, profiles);
   resolver.RefreshProcessList();
   THookTaskList tasks(platform);
-  THookDispatcher dispatcher(platform, resolver, tasks);
+  auto ring = std::make_unique<TEventRing>();
+  Events = ring.get();
+  THookDispatcher dispatcher(platform, resolver, tasks, ring.get());
   Dispatcher = &dispatcher;
+  // The inspector's side: copies what is new, as its timer does.
+  std::atomic<uint64_t> recordsRead{0};
+  std::thread reader([&] {
+    uint64_t next = 0;
+    while (!Done) {
+      if (Reading) {
+        const TEventRing::TRead read = Events->ReadFrom(next);
+        next = read.Next;
+        recordsRead += read.Records.size();
+      }
+      Sleep(1);
+    }
+  });
 
   HHOOK hook = InputApi().SetWindowsHookExW(WH_KEYBOARD_LL, HookProc, GetModuleHandleW(nullptr), 0);
   if (hook == nullptr) {
@@ -188,10 +216,11 @@ int main() {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   }
   WaitForSingleObject(thread, INFINITE);
+  reader.join();
   InputApi().UnhookWindowsHookEx(hook);
 
-  // For scale: the foreground query alone (through wineserver under Wine), which an event
-  // that cannot fire anything no longer makes.
+  // For scale: the foreground query alone (through wineserver under Wine), which every
+  // press makes, so that the inspector can tell the program and the profile.
   TWin32Platform system;
   const int64_t queryStart = Now();
   constexpr int Queries = 2000;
@@ -199,15 +228,16 @@ int main() {
   const double foregroundQuery = Microseconds(Now() - queryStart) / Queries;
 
 
-  std::vector<double> passRoundTrip, passInHook, ourRoundTrip, ourInHook;
+  std::vector<double> roundTrip[ModeCount], inHook[ModeCount];
   for (const TBatch& batch : injector.batches) {
-    (batch.dispatching ? ourRoundTrip : passRoundTrip).push_back(batch.roundTrip);
-    (batch.dispatching ? ourInHook : passInHook).push_back(batch.inHook);
+    roundTrip[static_cast<int>(batch.mode)].push_back(batch.roundTrip);
+    inHook[static_cast<int>(batch.mode)].push_back(batch.inHook);
   }
+  const double passInHook = Median(inHook[0]), passRoundTrip = Median(roundTrip[0]);
   // The worst single call: a resolver that has never seen the processes, right after a
   // change of the model, and an event that takes the full path.
   TProfileResolver coldResolver(platform, profiles);
-  THookDispatcher coldDispatcher(platform, coldResolver, tasks);
+  THookDispatcher coldDispatcher(platform, coldResolver, tasks, ring.get());
   coldDispatcher.m_AlwaysAskTheSystem = true;
   NoteModelChange();
   const KBDLLHOOKSTRUCT press{BenchKey, static_cast<DWORD>(MapVirtualKeyW(BenchKey, MAPVK_VK_TO_VSC)), 0, 0, 0};
@@ -220,17 +250,19 @@ int main() {
               EventsPerBatch);
   std::printf("  decision path: %d profiles x %d items, %d processes in the table, this program among them: %s\n",
               ProfileCount, ItemsPerProfile, resolver.Processes().Count(), known ? "yes" : "no");
-  std::printf("  %-28s %12s %12s\n", "", "in hook", "SendInput");
-  std::printf("  %-28s %10.2f us %10.2f us\n", "pass-through hook (baseline)", Median(passInHook), Median(passRoundTrip));
-  std::printf("  %-28s %10.2f us %10.2f us\n", "dispatcher hook", Median(ourInHook), Median(ourRoundTrip));
-  std::printf("  %-28s %10.2f us %10.2f us\n", "extra time", Median(ourInHook) - Median(passInHook),
-              Median(ourRoundTrip) - Median(passRoundTrip));
-  std::printf("  %-28s %10.2f us\n", "foreground query alone", foregroundQuery);
-  std::printf("  %-28s %11.2fx %11.2fx   (goal: at most 1.10x)\n", "ratio",
-              Median(ourInHook) / std::max(Median(passInHook), 1e-9),
-              Median(ourRoundTrip) / std::max(Median(passRoundTrip), 1e-9));
-  std::printf("  %-28s %10.2f us\n", "slowest event in our hook", Microseconds(SlowestDispatch));
-  std::printf("  %-28s %10.2f us   (%d processes, %d x %d items)\n", "worst call: table + index", worstCall,
+  std::printf("  %-36s %12s %12s %10s %10s\n", "", "in hook", "SendInput", "ratio", "ratio");
+  std::printf("  %-36s %10.2f us %10.2f us\n", "pass-through hook (baseline)", passInHook, passRoundTrip);
+  const char* const names[ModeCount] = {"", "dispatcher hook, inspector closed", "dispatcher hook, inspector open"};
+  for (int mode = 1; mode < ModeCount; ++mode) {
+    const double ours = Median(inHook[mode]), ourTrip = Median(roundTrip[mode]);
+    std::printf("  %-36s %10.2f us %10.2f us %9.2fx %9.2fx\n", names[mode], ours, ourTrip,
+                ours / std::max(passInHook, 1e-9), ourTrip / std::max(passRoundTrip, 1e-9));
+  }
+  std::printf("  %-36s   (goal: at most 1.10x; the inspector read %llu records)\n", "",
+              static_cast<unsigned long long>(recordsRead.load()));
+  std::printf("  %-36s %10.2f us\n", "foreground query alone", foregroundQuery);
+  std::printf("  %-36s %10.2f us\n", "slowest event in our hook", Microseconds(SlowestDispatch));
+  std::printf("  %-36s %10.2f us   (%d processes, %d x %d items)\n", "worst call: table + index", worstCall,
               coldResolver.Processes().Count(), ProfileCount, ItemsPerProfile);
   return 0;
 }

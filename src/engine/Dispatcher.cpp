@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/ModifierLedger.h"
 #include "engine/ProfileManager.h"
 #include "model/HotkeyCode.h"
 #include "model/InternalError.h"
@@ -15,9 +16,9 @@ constexpr uint32_t KeyInjected = 0x10;
 constexpr uint32_t KeyReleased = 0x80;
 constexpr uint32_t MouseInjected = 0x01;
 
-enum class TMouseEventKind { Move, Press, Release };
+enum class TMouseEventKind { Move, Press, Release, Unknown };
 
-TMouseEventKind ClassifyMouseMessage(std::uintptr_t message) {
+TMouseEventKind MouseEventKind(std::uintptr_t message) {
   switch (message) {
     case 0x200:
       return TMouseEventKind::Move;
@@ -26,8 +27,14 @@ TMouseEventKind ClassifyMouseMessage(std::uintptr_t message) {
     case 0x202: case 0x205: case 0x208: case 0x20C:
       return TMouseEventKind::Release;
     default:
-      throw EInternalError();
+      return TMouseEventKind::Unknown;
   }
+}
+
+TMouseEventKind ClassifyMouseMessage(std::uintptr_t message) {
+  const TMouseEventKind kind = MouseEventKind(message);
+  if (kind == TMouseEventKind::Unknown) throw EInternalError();
+  return kind;
 }
 
 // What the rest of a fired keyboard trigger meets, by the item's repeat option.
@@ -41,6 +48,20 @@ TKeyBlock KeyBlockAfter(TRepeat repeat) {
 }
 
 }  // namespace
+
+struct THookDispatcher::TNote {
+  TEventRecord Record;
+  bool Noted = false;
+
+  TNote(uint32_t time, uint32_t trigger) {
+    Record.Time = time;
+    Record.Trigger = trigger;
+  }
+  void Set(TEventOutcome outcome) {
+    Record.Outcome = outcome;
+    Noted = true;
+  }
+};
 
 TRecorderAttachment::TRecorderAttachment(TRecorderAttachment&& other) noexcept
     : m_Dispatcher(std::exchange(other.m_Dispatcher, nullptr)), m_Recorder(std::exchange(other.m_Recorder, nullptr)) {}
@@ -60,8 +81,13 @@ void TRecorderAttachment::Detach() {
   m_Recorder = nullptr;
 }
 
-THookDispatcher::THookDispatcher(TPlatform& platform, TProfileResolver& resolver, THookTaskList& tasks)
-    : m_Platform(platform), m_Resolver(resolver), m_Tasks(tasks), m_OwnProcessId(platform.CurrentProcessId()) {}
+THookDispatcher::THookDispatcher(TPlatform& platform, TProfileResolver& resolver, THookTaskList& tasks,
+                                 TEventRing* Events)
+    : m_Platform(platform),
+      m_Resolver(resolver),
+      m_Tasks(tasks),
+      m_OwnProcessId(platform.CurrentProcessId()),
+      m_Events(Events) {}
 
 TRecorderAttachment THookDispatcher::AttachKeyRecorder(TKeyRecorderHook& recorder) {
   m_KeyRecorder = &recorder;
@@ -101,19 +127,83 @@ void THookDispatcher::OnHooksReinstalled() {
   m_Tasks.Modifiers().Forget();
 }
 
+void THookDispatcher::NoteUnseenInput(TEventOutcome Why) {
+  TNote note(m_Platform.TickCount(), 0);
+  if (Why == TEventOutcome::Elevated) {
+    NoteInFront(note, Why);
+  } else {
+    note.Set(Why);
+  }
+  Keep(note);
+}
+
+void THookDispatcher::Describe(TNote& note, uint32_t processId, const TProfileResolver::TResolution& found,
+                               const TForegroundGlance::TSeen& seen) {
+  TEventRecord& record = note.Record;
+  record.ProcessId = processId;
+  record.Process.Assign(found.ImageName);
+  if (seen.ProcessId == processId) record.Title = seen.Title;
+  record.IsTrigger = m_Resolver.IsTrigger(record.Trigger);
+  if (found.Profile != nullptr) {
+    record.Profile.Assign(found.Profile->m_Name);
+    record.Reason = found.Bound ? TProfileReason::Bound : TProfileReason::Default;
+  }
+  if (found.Item != nullptr) {
+    record.Item.Assign(found.Item->m_Name);
+    record.Kind = found.Item->m_Command.m_Type;
+    record.Repeat = found.Item->m_Repeat;
+  }
+}
+
+void THookDispatcher::NoteInFront(TNote& note, TEventOutcome outcome) {
+  if (m_Events == nullptr) return;
+  const TForegroundGlance::TSeen& seen = m_Glance.Look(m_Platform, note.Record.Time);
+  note.Record.ProcessId = seen.ProcessId;
+  if (outcome == TEventOutcome::NoItem && seen.ProcessId == m_OwnProcessId) {
+    outcome = TEventOutcome::OwnWindow;
+  } else if (seen.ProcessId != 0) {
+    Describe(note, seen.ProcessId, m_Resolver.Resolve(seen.ProcessId, note.Record.Trigger), seen);
+  }
+  // Another program's input fires nothing here, so it names no item.
+  if (outcome == TEventOutcome::Injected) note.Record.Item = {};
+  note.Set(outcome);
+}
+
+void THookDispatcher::KeepInjected(uint32_t time, TKeyUtil code) {
+  TNote note(time, code);
+  NoteInFront(note, TEventOutcome::Injected);
+  note.Record.Injected = true;
+  Keep(note);
+}
+
+void THookDispatcher::Keep(const TNote& note) {
+  if (m_Events != nullptr && note.Noted) m_Events->Write(note.Record);
+}
+
 void THookDispatcher::RunItem(uint32_t processId, const THookItem& item) { m_Tasks.StartTask(processId, item); }
 
 void THookDispatcher::OpenAfterBlock(const TTriggerOutcome& outcome) {
   if (outcome.Open != nullptr) RunShortcut(m_Platform, *outcome.Open);
 }
 
-THookDispatcher::TTriggerOutcome THookDispatcher::DispatchTrigger(const TTriggerEvent& event) {
-  if (CannotFire(event.Press, event.Code)) return {};
+THookDispatcher::TTriggerOutcome THookDispatcher::DispatchTrigger(const TTriggerEvent& event, TNote& note) {
+  if (CannotFire(event.Press, event.Code)) {
+    // Nothing can happen, so a kept press learns what it met at a glance.
+    if (event.Press) NoteInFront(note, TEventOutcome::NoItem);
+    return {};
+  }
 
   const uint32_t pid = m_Resolver.GetForegroundProcessId();
-  if (pid == 0) return {};
+  if (pid == 0) {
+    if (event.Press) note.Set(TEventOutcome::NoItem);
+    return {};
+  }
   if (pid == m_OwnProcessId) {
     ClearAll();
+    if (event.Press) {
+      note.Record.ProcessId = pid;
+      note.Set(TEventOutcome::OwnWindow);
+    }
     return {};
   }
   if (!event.Press) {
@@ -121,12 +211,16 @@ THookDispatcher::TTriggerOutcome THookDispatcher::DispatchTrigger(const TTrigger
     return {};
   }
 
-  const THookItem* item = m_Resolver.FindHookItem(pid, event.Code);
+  const TProfileResolver::TResolution found = m_Resolver.Resolve(pid, event.Code);
+  if (m_Events != nullptr) Describe(note, pid, found, m_Glance.Look(m_Platform, note.Record.Time));
+  const THookItem* item = found.Item;
   if (item == nullptr || !item->m_Enabled) {
+    note.Set(item == nullptr ? TEventOutcome::NoItem : TEventOutcome::Disabled);
     // A key press that fires nothing ends what repeats while held; a button press does not.
     if (event.Key) m_Tasks.OnKeyUp(pid);
     return {};
   }
+  note.Set(TEventOutcome::Fired);
   // From here on the trigger is swallowed, whatever the item does.
   m_Tasks.Modifiers().MaskAltAndWindowsTap(m_Platform);
   m_Tasks.Wake();
@@ -149,20 +243,32 @@ THookDecision THookDispatcher::KeyboardHookProc(int code, const TKeyboardHookEve
   if ((event.flags & KeyInjected) != 0) {
     m_Tasks.Modifiers().OnInjectedKey(event);
     m_Tasks.Wake();
+    const bool press = (event.flags & KeyReleased) == 0;
+    if (m_Events != nullptr && press && event.dwExtraInfo != OwnInputTag) KeepInjected(event.time, TriggerCode(event));
     return THookDecision::PassOn;
   }
   if (event.scanCode > 255) return THookDecision::PassOn;
   UpdateKeyState(event);
-  const THookDecision decision = DispatchKey(event);
+  TNote note(event.time, TriggerCode(event));
+  const THookDecision decision = DispatchKey(event, note);
   UpdateSystemKeyState(event, decision == THookDecision::PassOn);
   m_Tasks.Modifiers().OnUserKey(event.vkCode, decision == THookDecision::PassOn);
+  Keep(note);
   return decision;
 }
 
-THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event) {
+THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event, TNote& note) {
   const bool release = (event.flags & KeyReleased) != 0;
+  // Shift, Ctrl and Alt are never triggers on their own, but pressing one ends what
+  // repeats while held.
+  const bool modifier = IsModifierKey(event.vkCode) && !IsLoneWindowsKeyPress(event);
+  const bool press = !release && !modifier;
 
-  if (m_PreventKeys.IsPrevent(event.scanCode, release)) return THookDecision::Swallow;
+  if (m_PreventKeys.IsPrevent(event.scanCode, release)) {
+    if (release) NoteInFront(note, TEventOutcome::Released);
+    return THookDecision::Swallow;
+  }
+  if (press && (m_KeyRecorder != nullptr || m_EventRecorder != nullptr)) note.Set(TEventOutcome::Recording);
   if (m_KeyRecorder != nullptr) {
     m_KeyRecorder->OnKeyEvent(event);
     return THookDecision::Swallow;
@@ -179,18 +285,21 @@ THookDecision THookDispatcher::DispatchKey(const TKeyboardHookEvent& event) {
     }
   }
 
-  // Shift, Ctrl and Alt are never triggers on their own, but pressing one ends what
-  // repeats while held.
-  const bool modifier = IsModifierKey(event.vkCode) && !IsLoneWindowsKeyPress(event);
-  const bool press = !release && !modifier;
-  const TTriggerOutcome outcome = DispatchTrigger({press, press ? TriggerCode(event) : TKeyUtil(), true});
+  const TTriggerOutcome outcome = DispatchTrigger({press, press ? TKeyUtil(note.Record.Trigger) : TKeyUtil(), true}, note);
   if (outcome.Block != TKeyBlock::None) m_PreventKeys.AddKey(event.scanCode, outcome.Block);
   OpenAfterBlock(outcome);
   return outcome.Decision;
 }
 
 THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, const TMouseHookEvent& event) {
-  if (code < 0 || (event.flags & MouseInjected) != 0 || m_KeyRecorder != nullptr) return THookDecision::PassOn;
+  if (code < 0) return THookDecision::PassOn;
+  if ((event.flags & MouseInjected) != 0) {
+    if (m_Events != nullptr && event.dwExtraInfo != OwnInputTag && MouseEventKind(message) == TMouseEventKind::Press) {
+      KeepInjected(event.time, TKeyUtil::Create(message, event));
+    }
+    return THookDecision::PassOn;
+  }
+  if (m_KeyRecorder != nullptr) return THookDecision::PassOn;
   if (m_EventRecorder != nullptr) {
     m_EventRecorder->OnMouseEvent(message, event);
     return THookDecision::PassOn;
@@ -199,6 +308,9 @@ THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, c
   if (kind == TMouseEventKind::Move) return THookDecision::PassOn;
   const auto msg = static_cast<uint32_t>(message);
 
+  const bool press = kind == TMouseEventKind::Press;
+  // A release has the code of its button's press: the message before it.
+  TNote note(event.time, TKeyUtil::Create(press ? message : message - 1, event));
   if (kind == TMouseEventKind::Release && m_PreventMouses.IsPrevent(msg)) {
     // The release of a fired button trigger is swallowed (the program never saw the
     // press), yet it still ends a task that repeats while the button is held: otherwise
@@ -206,15 +318,17 @@ THookDecision THookDispatcher::MouseHookProc(int code, std::uintptr_t message, c
     // happened to be released.
     const uint32_t pid = m_Resolver.GetForegroundProcessId();
     if (pid != 0 && pid != m_OwnProcessId) m_Tasks.OnKeyUp(pid);
+    NoteInFront(note, TEventOutcome::Released);
+    Keep(note);
     return THookDecision::Swallow;
   }
 
-  const bool press = kind == TMouseEventKind::Press;
-  const TTriggerOutcome outcome = DispatchTrigger({press, press ? TKeyUtil::Create(message, event) : TKeyUtil(), false});
+  const TTriggerOutcome outcome = DispatchTrigger({press, press ? TKeyUtil(note.Record.Trigger) : TKeyUtil(), false}, note);
   // A fired or refused button trigger swallows that button's release, whatever the item's
   // repeat option.
   if (outcome.Decision == THookDecision::Swallow) m_PreventMouses.AddMessage(msg);
   OpenAfterBlock(outcome);
+  Keep(note);
   return outcome.Decision;
 }
 

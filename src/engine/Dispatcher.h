@@ -13,6 +13,9 @@
 // fired one-shot item is synthesized and sent within the call.
 #include <cstdint>
 
+#include "engine/EventRing.h"
+#include "engine/ForegroundGlance.h"
+#include "engine/ProfileManager.h"
 #include "engine/KeyBlocks.h"
 #include "engine/TaskList.h"
 #include "model/HotkeyCode.h"
@@ -20,7 +23,6 @@
 #include "platform/InputRecords.h"
 
 class TPlatform;
-class TProfileResolver;
 struct TCommandShortcut;
 
 enum class THookDecision {
@@ -84,9 +86,11 @@ private:
 
 class THookDispatcher {
 public:
-  // Holds references only; all three must outlive it. The own process is read here, when
-  // the hooks are installed.
-  THookDispatcher(TPlatform& platform, TProfileResolver& resolver, THookTaskList& tasks);
+  // Holds references only; all must outlive it. The own process is read here, when the
+  // hooks are installed. With Events, every key and button press, and every release it
+  // swallows, is kept there with what became of it (not the moves, not our own input).
+  THookDispatcher(TPlatform& platform, TProfileResolver& resolver, THookTaskList& tasks,
+                  TEventRing* Events = nullptr);
   THookDispatcher(const THookDispatcher&) = delete;
   THookDispatcher& operator=(const THookDispatcher&) = delete;
 
@@ -100,6 +104,10 @@ public:
   // running tasks stop and let go of what they hold, nothing stays blocked, and the key
   // states are read from the keyboard.
   void OnHooksReinstalled();
+  // Input reached the system that no hook call saw: kept as an event the hooks missed,
+  // Why: Inactive (they were not active) or Elevated (the window in front is out of their
+  // reach; kept with that window's program).
+  void NoteUnseenInput(TEventOutcome Why);
 
   // A recorder takes the events while its attachment lives. Attaching another recorder of
   // the same kind replaces it (its attachment then detaches nothing).
@@ -139,10 +147,23 @@ private:
 
   // Everything after the key states are updated; the decision then tells which keys the
   // system holds.
-  THookDecision DispatchKey(const TKeyboardHookEvent& event);
+  // The event being dispatched, kept once what became of it is noted.
+  struct TNote;
+  THookDecision DispatchKey(const TKeyboardHookEvent& event, TNote& note);
   // The path both hooks share: finds the item the trigger names and starts, refuses or
-  // only blocks it; ends what repeats while held on any other event.
-  TTriggerOutcome DispatchTrigger(const TTriggerEvent& event);
+  // only blocks it; ends what repeats while held on any other event. Notes what became of
+  // a press.
+  TTriggerOutcome DispatchTrigger(const TTriggerEvent& event, TNote& note);
+  // The program in front, the profile that applied and the item found there, into the note.
+  void Describe(TNote& note, uint32_t processId, const TProfileResolver::TResolution& found,
+                const TForegroundGlance::TSeen& seen);
+  // A press that cannot fire, a swallowed release, another program's input: noted with
+  // the window in front at a glance.
+  void NoteInFront(TNote& note, TEventOutcome outcome);
+  // Another program's key or button press, into the ring.
+  void KeepInjected(uint32_t time, TKeyUtil code);
+  // Into the ring, when events are kept and an outcome was noted.
+  void Keep(const TNote& note);
   // True when the full path could only pass the event on and change nothing: no task runs,
   // nothing is blocked, and the event is a release, a modifier, or a key or button whose
   // code is the trigger of no item in any profile.
@@ -167,6 +188,8 @@ private:
   TKeyRecorderHook* m_KeyRecorder = nullptr;
   TEventRecorderHook* m_EventRecorder = nullptr;
   uint32_t m_OwnProcessId;
+  TEventRing* m_Events;
+  TForegroundGlance m_Glance;
 };
 
 // Opens a shortcut command's target through the platform, which does it away from the

@@ -40,6 +40,13 @@ bool THookWatch::IsReinstallNotice(uint32_t message, std::uintptr_t wParam) {
   }
 }
 
+THookHealth THookWatch::Health() {
+  if (!HooksLookDead()) return THookHealth::Answering;
+  if (!m_Platform.ForegroundOutranksUs()) return THookHealth::Dead;
+  Restart();
+  return THookHealth::Outranked;
+}
+
 bool THookWatch::HooksLookDead() {
   const uint32_t input = m_Platform.LastInputTime();
   const uint32_t now = m_Platform.TickCount();

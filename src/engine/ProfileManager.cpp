@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -191,33 +192,41 @@ int32_t TProcessTable::CountNamed(std::u16string_view fileName) const {
 
 // ---- Resolution ----
 
-THookItem* FindProfileItem(THookProfile& profile, TKeyUtil code) {
+const THookItem* FindProfileItem(const THookProfile& profile, TKeyUtil code) {
   for (int32_t i = 0; i < profile.m_Items.FCount; ++i) {
-    THookItem& item = profile.m_Items.Get(i);
+    const THookItem& item = profile.m_Items.Get(i);
     if (item.m_Hotkey == code) return &item;
   }
   return nullptr;
+}
+
+THookItem* FindProfileItem(THookProfile& profile, TKeyUtil code) {
+  return const_cast<THookItem*>(FindProfileItem(std::as_const(profile), code));
 }
 
 // ---- TDispatchSnapshot ----
 
 namespace {
 
-std::unique_ptr<THookProfile> CopyForDispatch(const THookProfile& original) {
+std::unique_ptr<THookProfile> CopyForDispatch(const THookProfile& original, const TDispatchSnapshot::TItemNamer& name) {
   auto copy = std::make_unique<THookProfile>();
   copy->m_ID = original.m_ID;
   copy->m_Name = original.m_Name;
   copy->m_Applications = original.m_Applications;
   copy->m_FileNames = original.m_FileNames;
   copy->m_cInitialize = original.m_cInitialize;
-  for (const auto& item : original.m_Items.FList) copy->m_Items.Add(item->Clone());
+  for (const auto& item : original.m_Items.FList) {
+    std::unique_ptr<THookItem> itemCopy = item->Clone();
+    if (name) itemCopy->m_Name = name(*item);
+    copy->m_Items.Add(std::move(itemCopy));
+  }
   return copy;
 }
 
 }  // namespace
 
-TDispatchSnapshot::TDispatchSnapshot(const THookProfileList& model) {
-  for (const auto& profile : model.FList) Profiles.Append(CopyForDispatch(*profile));
+TDispatchSnapshot::TDispatchSnapshot(const THookProfileList& model, const TItemNamer& Name) {
+  for (const auto& profile : model.FList) Profiles.Append(CopyForDispatch(*profile, Name));
   Index.Build(Profiles);
 }
 
@@ -262,24 +271,30 @@ void TProfileResolver::CountProfiles() {
 
 bool TProfileResolver::IsTrigger(TKeyUtil code) { return Index().IsTrigger(code); }
 
-THookItem* TProfileResolver::FindHookItem(uint32_t processId, TKeyUtil code) {
-  if (m_Profiles->FCount == 0) return nullptr;
+TProfileResolver::TResolution TProfileResolver::Resolve(uint32_t processId, TKeyUtil code) {
+  if (m_Profiles->FCount == 0) return {};
   const TTriggerIndex& index = Index();
   int32_t entry = m_Processes.IndexOf(processId);
   // A process started since the last refresh is picked up on its first trigger; the
   // profile counts follow with the next refresh.
   if (entry < 0) entry = m_Processes.AddProcess(m_Platform, processId);
 
+  TResolution resolution;
   if (entry >= 0) {
-    const std::u16string_view imageName = m_Processes.ImageName(entry);
+    resolution.ImageName = m_Processes.ImageName(entry);
     for (const int32_t p : index.ProfilesNamed(m_Processes.NameKey(entry))) {
+      const THookProfile& profile = m_Profiles->Get(p);
       // The key may be shared by another name: the name decides.
-      if (!IsBoundTo(m_Profiles->Get(p), imageName)) continue;
+      if (!IsBoundTo(profile, resolution.ImageName)) continue;
+      if (resolution.Profile == nullptr) resolution = {nullptr, &profile, true, resolution.ImageName};
       // A bound profile without the item lets later profiles of the same program answer.
-      if (THookItem* item = index.Find(p, code)) return item;
+      if (THookItem* item = index.Find(p, code)) return {item, &profile, true, resolution.ImageName};
     }
   }
-  return index.Find(m_Profiles->FCount - 1, code);
+  const int32_t fallback = m_Profiles->FCount - 1;
+  if (THookItem* item = index.Find(fallback, code)) return {item, &m_Profiles->Get(fallback), false, resolution.ImageName};
+  if (resolution.Profile == nullptr) resolution.Profile = &m_Profiles->Get(fallback);
+  return resolution;
 }
 
 // ---- TTriggerIndex ----

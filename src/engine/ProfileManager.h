@@ -124,13 +124,17 @@ private:
 // The first item of the profile, in list order, whose trigger equals the code under the
 // trigger mask, enabled or not; nullptr when there is none.
 THookItem* FindProfileItem(THookProfile& profile, TKeyUtil code);
+const THookItem* FindProfileItem(const THookProfile& profile, TKeyUtil code);
 
 // What the dispatcher reads of the model, copied for the thread of the hooks: every profile
 // with its programs and items (not its picture, which belongs to the windows) and the
 // trigger index over them. Made where the model lives, then handed over whole; from then on
 // only the hooks' thread touches it, so nothing is shared and nothing is locked.
 struct TDispatchSnapshot {
-  explicit TDispatchSnapshot(const THookProfileList& model);
+  // What an item is called where the windows show it; the copies carry it as their name,
+  // so that what the dispatcher keeps of an event names the item as the user knows it.
+  using TItemNamer = std::function<std::u16string(const THookItem& Item)>;
+  explicit TDispatchSnapshot(const THookProfileList& model, const TItemNamer& Name = nullptr);
   TDispatchSnapshot(const TDispatchSnapshot&) = delete;
   TDispatchSnapshot& operator=(const TDispatchSnapshot&) = delete;
 
@@ -167,7 +171,18 @@ public:
   // none has one. A disabled item is an answer too (it ends the search; the caller then
   // lets the event pass). An unknown process is asked about alone, never by a snapshot of
   // every process; one that cannot be asked gets the default profile.
-  THookItem* FindHookItem(uint32_t processId, TKeyUtil code);
+  THookItem* FindHookItem(uint32_t processId, TKeyUtil code) { return Resolve(processId, code).Item; }
+
+  // The item FindHookItem answers, with the profile that applied and the program in front.
+  struct TResolution {
+    THookItem* Item = nullptr;
+    // The item's profile; without an item, the first profile bound to the program, else
+    // the default one; null when there are no profiles.
+    const THookProfile* Profile = nullptr;
+    bool Bound = false;               // Profile is bound to the program
+    std::u16string_view ImageName;    // of the process; empty when it cannot be asked
+  };
+  TResolution Resolve(uint32_t processId, TKeyUtil code);
 
   // Whether the code is a trigger in any profile: when not, no process has an item for it.
   // Asks the system nothing.

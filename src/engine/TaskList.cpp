@@ -84,8 +84,10 @@ TKeyBlock THookTaskList::OnKeyDown(uint32_t dwProcessID, const THookItem& Item) 
 void THookTaskList::OnTick(uint32_t dwTick) {
   if (m_List.empty()) return;
   const uint32_t pid = m_Platform.ForegroundProcessId();
-  // No process in front (a desktop switch, a window closing): pause.
-  if (pid == 0) return;
+  // No process in front (a desktop switch, a window closing), or one that runs with higher
+  // rights, which the system keeps our input from: pause, so that nothing sent is lost
+  // (a release least of all) and everything goes on once a window we can reach is back.
+  if (pid == 0 || m_Platform.ProcessOutranksUs(pid)) return;
   if (pid == m_OwnProcessId) {
     Clear();
     return;

@@ -58,6 +58,24 @@ public:
   virtual uint32_t CurrentProcessId() = 0;
   // GetWindowThreadProcessId(GetForegroundWindow()); 0 when no window is in front.
   virtual uint32_t ForegroundProcessId() = 0;
+  // Whether the system keeps input in front from this program's hooks: the secure desktop
+  // is the input desktop (OpenInputDesktop refused), or the foreground window's process
+  // runs at a higher integrity level than this one; a process that refuses to be asked
+  // counts as higher.
+  virtual bool ForegroundOutranksUs() = 0;
+  // Whether the process runs at a higher integrity level than this one, so that the system
+  // drops the input we send while it is in front; a process that refuses to be asked
+  // counts as higher, one that no longer runs does not. Cheap to ask again about the same
+  // process.
+  virtual bool ProcessOutranksUs(uint32_t ProcessId) = 0;
+  // GetForegroundWindow(); 0 when no window is in front.
+  virtual TWindowHandle ForegroundWindow() = 0;
+  // GetWindowThreadProcessId(window): the process that owns it; 0 when it is gone.
+  virtual uint32_t WindowProcessId(TWindowHandle Window) = 0;
+  // The window's title written to Title (cut to its size), as the system keeps it:
+  // InternalGetWindowText, which never waits for the window's program. The length
+  // written; 0 when it has none.
+  virtual std::size_t WindowTitle(TWindowHandle Window, std::span<char16_t> Title) = 0;
   // The window with the keyboard focus in the foreground window's thread: the calling
   // thread's input is attached to that thread (AttachThreadInput) while GetFocus is read.
   // 0 when there is none.

@@ -44,33 +44,6 @@ std::u16string FileNamePart(const std::u16string& path) {
   return last == std::u16string::npos ? path : path.substr(last + 1);
 }
 
-std::u16string BaseName(const THookItem& Item) {
-  const TCommand& command = Item.m_Command;
-  const auto nameOr = [&](auto derived) { return Item.m_Name.empty() ? derived() : Item.m_Name; };
-  switch (command.m_Type) {
-    case TCommandKind::SingleKey:
-      return nameOr([&] { return TKeyUtil(static_cast<uint32_t>(command.m_Data)).ToString(); });
-    case TCommandKind::KeySequence:
-    case TCommandKind::Playback:
-      return nameOr([&] { return ListEntry(u"ACTION_NAMES", KindIndex(command.m_Type)); });
-    case TCommandKind::MouseFunction:
-      return ListEntry(u"MOUSE_NAMES", command.m_Data);
-    case TCommandKind::Text:
-      return nameOr([&] { return command.m_Text ? FirstCharacters(command.m_Text->m_Text, 10) : std::u16string(); });
-    case TCommandKind::Shortcut:
-      return nameOr([&] {
-        return command.m_ShortCut ? FileNamePart(command.m_ShortCut->m_Application) : std::u16string();
-      });
-    case TCommandKind::HotkeyFunction:
-      return ListEntry(u"HOTKEY_NAMES", command.m_Data);
-    case TCommandKind::MediaFunction:
-      return ListEntry(u"FUNCTION_NAMES", command.m_Data);
-    case TCommandKind::Block:
-      return LookupText(u"Invalid");
-  }
-  throw EInternalError();
-}
-
 TEventPicture MousePicture(uint16_t code) {
   switch (code) {
     case 0x200: return TEventPicture::MouseMove;
@@ -108,8 +81,35 @@ void InitItemTexts() {
 
 void SetItemPictures(const TItemPictures& Value) { Pictures = Value; }
 
+std::u16string GetItemBaseName(const THookItem& Item) {
+  const TCommand& command = Item.m_Command;
+  const auto nameOr = [&](auto derived) { return Item.m_Name.empty() ? derived() : Item.m_Name; };
+  switch (command.m_Type) {
+    case TCommandKind::SingleKey:
+      return nameOr([&] { return TKeyUtil(static_cast<uint32_t>(command.m_Data)).ToString(); });
+    case TCommandKind::KeySequence:
+    case TCommandKind::Playback:
+      return nameOr([&] { return ListEntry(u"ACTION_NAMES", KindIndex(command.m_Type)); });
+    case TCommandKind::MouseFunction:
+      return ListEntry(u"MOUSE_NAMES", command.m_Data);
+    case TCommandKind::Text:
+      return nameOr([&] { return command.m_Text ? FirstCharacters(command.m_Text->m_Text, 10) : std::u16string(); });
+    case TCommandKind::Shortcut:
+      return nameOr([&] {
+        return command.m_ShortCut ? FileNamePart(command.m_ShortCut->m_Application) : std::u16string();
+      });
+    case TCommandKind::HotkeyFunction:
+      return ListEntry(u"HOTKEY_NAMES", command.m_Data);
+    case TCommandKind::MediaFunction:
+      return ListEntry(u"FUNCTION_NAMES", command.m_Data);
+    case TCommandKind::Block:
+      return LookupText(u"Invalid");
+  }
+  throw EInternalError();
+}
+
 std::u16string GetItemName(const THookItem& Item) {
-  std::u16string name = BaseName(Item) + u" (" + Item.m_Hotkey.ToString() + u")";
+  std::u16string name = GetItemBaseName(Item) + u" (" + Item.m_Hotkey.ToString() + u")";
   if (!Item.m_Enabled) name += DisabledMark;
   return name;
 }

@@ -56,6 +56,10 @@ void InitItemTexts();
 // Start-up, once the images are loaded.
 void SetItemPictures(const TItemPictures& Pictures);
 
+// The item's name, or without one, what its command derives: the key, the text's first
+// characters, the program's file name, the function's name. Throws EInternalError for a
+// kind outside 0-8.
+std::u16string GetItemBaseName(const THookItem& Item);
 // "<base name> (<trigger>)", followed by the disabled mark for a disabled item. A function
 // number beyond its language list names nothing. Throws EInternalError for a kind outside 0-8.
 std::u16string GetItemName(const THookItem& Item);

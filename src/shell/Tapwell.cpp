@@ -15,6 +15,8 @@
 #include "controls/ButtonAccessible.h"
 #include "model/InputData.h"
 #include "platform/InputApiFailure.h"
+#include "engine/DiagnosticsReport.h"
+#include "engine/EventRing.h"
 #include "engine/ProfileManager.h"
 #include "resources/ItemTexts.h"
 #include "model/ProfileDefines.h"
@@ -31,6 +33,10 @@
 #include "environment/win32/SystemEnvironment.h"
 #include "persistence/SettingsFile.h"
 #include "persistence/XMLProfile.h"
+#include "resources/Conflicts.h"
+#include "ui/Inspector.h"
+#include "ui/RegisteredHotkeys.h"
+#include "ui/InstanceRequests.h"
 #include "ui/Main.h"
 #include "forms/MessageBox.h"
 #include "forms/Form.h"
@@ -67,6 +73,12 @@ private:
   void PublishModel();
   // The engine's news, on the input thread, for the windows on theirs.
   void ForwardEngineNews();
+  // The diagnostics report, from the facts as they are now.
+  TFileResult WriteReport(const std::filesystem::path& File);
+  void ShowInspector();
+  TRegisteredCheck RegisteredCheck() {
+    return [this](TKeyUtil Code) { return m_Registered.RegisteredElsewhere(Code); };
+  }
   // A background save has run (main thread).
   void SaveDone(const TProfileSaveReport& Report);
   // The documents of what could not be saved at exit, under the recovery folder; the
@@ -101,12 +113,17 @@ private:
   bool m_SettingsEdited = false;      // changed by the user during this run
   std::u16string m_StartTrouble;      // why the data folder takes no files
   TProfileResolver m_Resolver{m_Platform};
-  TWin32InputEngine m_Engine{m_Platform, m_Resolver};
+  // What the dispatcher made of the last events, for the inspector and the report.
+  TEventRing m_Events;
+  TWin32InputEngine m_Engine{m_Platform, m_Resolver, &m_Events};
   // The hooks, the dispatcher and the tasks run there, so the windows may wait for
   // anything without holding up the desktop's input. Ends before the engine goes.
   TInputThread m_InputThread;
   TThreadInputSite m_Input{m_InputThread, m_Engine};
+  // Asked on this thread whether another program holds an item's combination.
+  TRegisteredHotkeys m_Registered;
   std::unique_ptr<TfrmMain> m_MainWindow;
+  std::unique_ptr<TfrmInspector> m_Inspector;  // made when first shown
   bool m_ShutDown = false;
 };
 
@@ -236,11 +253,16 @@ void TApplication::SaveSoon() {
 
 void TApplication::PublishModel() {
   // Copied here, where the model lives; from then on the snapshot is the input thread's.
-  auto snapshot = std::make_shared<std::unique_ptr<TDispatchSnapshot>>(std::make_unique<TDispatchSnapshot>(m_Profiles));
+  auto snapshot = std::make_shared<std::unique_ptr<TDispatchSnapshot>>(std::make_unique<TDispatchSnapshot>(m_Profiles, GetItemBaseName));
   m_InputThread.Post([this, snapshot] { m_Engine.UseSnapshot(std::move(*snapshot)); });
 }
 
 void TApplication::ForwardEngineNews() {
+  m_Engine.OnOutrankedChanged = [this](bool Outranked) {
+    RunOnUiThread([this, Outranked] {
+      if (m_MainWindow && !m_ShutDown) m_MainWindow->HotkeysOutranked(Outranked);
+    });
+  };
   m_Engine.OnHotkeysChanged = [this](bool Active) {
     RunOnUiThread([this, Active] {
       if (m_MainWindow && !m_ShutDown) m_MainWindow->HotkeysChanged(Active);
@@ -258,6 +280,29 @@ void TApplication::ForwardEngineNews() {
       }
     });
   };
+}
+
+TFileResult TApplication::WriteReport(const std::filesystem::path& File) {
+  TDiagnosticsFacts facts{GetVersionText(), WindowsVersionText(), false, 0, DataDir(), ClockTextOfTick};
+  m_InputThread.Call([this, &facts] {
+    facts.HooksActive = m_Engine.HotkeysActive();
+    facts.Reinstallations = m_Engine.Reinstallations();
+  });
+  const std::vector<TReportConflict> conflicts = ReportConflicts(m_Profiles, RegisteredCheck());
+  return m_FileSystem->WriteFileAtomically(
+      File, DiagnosticsReport(facts, m_Profiles, conflicts, m_Events.ReadFrom(0).Records));
+}
+
+void TApplication::ShowInspector() {
+  if (!m_Inspector) {
+    m_Inspector = std::make_unique<TfrmInspector>(TInspectorServices{
+        .Events = m_Events,
+        .WriteReport = [this](const std::filesystem::path& File) { return WriteReport(File); },
+        .WriteFile = [this](const std::filesystem::path& File,
+                            std::string_view Bytes) { return m_FileSystem->WriteFileAtomically(File, Bytes); },
+        .TimeText = ClockTextOfTick});
+  }
+  m_Inspector->ShowInFront();
 }
 
 void TApplication::SaveDone(const TProfileSaveReport& Report) {
@@ -299,9 +344,11 @@ std::u16string TApplication::KeepRecoveryCopy(const TProfileSaveReport& Report, 
 void TApplication::Shutdown() {
   if (m_ShutDown) return;
   m_ShutDown = true;
+  m_Inspector.reset();
   m_InputThread.Call([this] {
     m_Engine.UninstallHooks();
     m_Engine.OnHotkeysChanged = nullptr;
+    m_Engine.OnOutrankedChanged = nullptr;
     m_Resolver.m_OnCountChanged = nullptr;
   });
   // What the writer still holds goes first; then everything once more, here, so that the
@@ -377,7 +424,11 @@ void TApplication::CreateMainWindow() {
             m_SettingsChanged = true;
             m_SettingsEdited = true;
             SaveSoon();
-          }});
+          },
+      .WriteReport = [this](const std::filesystem::path& File) { return WriteReport(File); },
+      .ShowInspector = [this] { ShowInspector(); },
+      .Conflicts = [this](const THookProfile& Profile,
+                          TKeyUtil Code) { return ConflictsOf(m_Profiles, Profile, Code, RegisteredCheck()); }});
   if (!m_StartTrouble.empty()) m_MainWindow->SaveTrouble(m_StartTrouble);
   m_MainWindow->OnEndSession = [this] { EndSession(); };
   bool active = false;
@@ -424,13 +475,65 @@ int TApplication::Run() {
   return 0;
 }
 
+// A program of the GUI subsystem has no console of its own: it writes to the one it was
+// started from, if any.
+void TellStandardError(std::u16string_view Text) {
+  AttachConsole(ATTACH_PARENT_PROCESS);
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0, written = 0;
+  if (GetConsoleMode(error, &mode)) {
+    const std::wstring wide = ToWide(Text);
+    WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
+    const std::string bytes = Utf16ToUtf8(Text);
+    WriteFile(error, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+}
+
+// A start that only asks the running Tapwell for something; the process's exit code.
+int AskRunningTapwell(HWND Running, TInstanceRequest Request) {
+  const bool report = Request.Kind == TInstanceRequest::TKind::Diagnostics;
+  if (report && Request.File.empty()) {
+    TellStandardError(u"Tapwell: /Diagnostics needs the name of the file to write.\n");
+    return 2;
+  }
+  if (Running == nullptr) {
+    TellStandardError(report ? u"Tapwell: no Tapwell is running, so there is nothing to report.\n"
+                             : u"Tapwell: no Tapwell is running, so there is nothing to inspect.\n");
+    return 3;
+  }
+  // The running copy has a current folder of its own.
+  std::array<wchar_t, 32768> full{};
+  if (report && GetFullPathNameW(ToWide(Request.File).c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr) != 0) {
+    Request.File = FromWide(full.data());
+  }
+  switch (SendInstanceRequest(Running, Request)) {
+    case TRequestAnswer::Done:
+      return 0;
+    case TRequestAnswer::Failed:
+      TellStandardError(u"Tapwell: the report could not be written to " + Request.File + u"\n");
+      return 4;
+    case TRequestAnswer::NoAnswer:
+      break;
+  }
+  TellStandardError(u"Tapwell: the running Tapwell did not answer.\n");
+  return 5;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Before anything else: a second instance only brings the running one back, from the
-  // tray, the task bar or behind other windows, and lets it take the front.
+  // tray, the task bar or behind other windows, and lets it take the front, or hands it
+  // what the command line asks.
   HWND running = nullptr;
-  if (InstanceGuard(&running) >= 2) {
+  const bool another = InstanceGuard(&running) >= 2;
+  if (const TInstanceRequest request = InstanceRequestOf(CommandLineArguments());
+      request.Kind != TInstanceRequest::TKind::None) {
+    return AskRunningTapwell(another ? running : nullptr, request);
+  }
+  if (another) {
     if (running != nullptr) {
       DWORD process = 0;
       GetWindowThreadProcessId(running, &process);

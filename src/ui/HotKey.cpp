@@ -22,7 +22,12 @@ TfrmHotKey::TfrmHotKey(HWND Owner, TInputSite& Input, TPlatform& Platform, TMess
     : TForm({.Owner = Owner, .Caption = std::u16string(ProductTitle), .ClientSize = {294, 294}}),
       FMessageBox(std::move(MessageBox)) {
   HotkeyInput.CaptureHotkeys(Input, Platform);
-  HotkeyInput.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) { btnOK.SetEnabled(Code.IsValid()); };
+  HotkeyInput.OnHotkey = [this](TShortcutInput&, TKeyUtil Code) {
+    btnOK.SetEnabled(Code.IsValid());
+    ShowConflict();
+  };
+  cmbMouseButton.OnChange = [this] { ShowConflict(); };
+  for (const auto& [box, bit] : ModifierBoxes) (this->*box).OnClick = [this] { ShowConflict(); };
   rbKey.OnClick = [this] { TypeButtonClick(false); };
   rbMouse.OnClick = [this] { TypeButtonClick(true); };
   btnOK.OnClick = [this] { btnOKClick(); };
@@ -92,6 +97,12 @@ void TfrmHotKey::ShowType(bool Mouse) {
   cmbMouseButton.SetEnabled(Mouse);
   for (const auto& [box, bit] : ModifierBoxes) (this->*box).SetEnabled(Mouse);
   btnOK.SetEnabled(Mouse || HotkeyInput.HotKey().IsValid());
+  ShowConflict();
+}
+
+void TfrmHotKey::ShowConflict() {
+  const TKeyUtil code = HotKey();
+  lblConflict.SetText(DescribeConflict && code.IsValid() ? DescribeConflict(code) : std::u16string());
 }
 
 void TfrmHotKey::TypeButtonClick(bool Mouse) {

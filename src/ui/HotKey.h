@@ -2,8 +2,12 @@
 // The hotkey dialog: sets the trigger of one item, either a key combination captured by the
 // hotkey recorder or a mouse button with modifier keys. A trigger that another item of the
 // same profile already has is refused and the dialog stays open; the item changes only when
-// the dialog ends with OK.
+// the dialog ends with OK. A trigger that something else uses (Windows, another program,
+// the default profile's item) is named in a warning under the controls, and still taken.
 #include <windows.h>
+
+#include <functional>
+#include <string>
 
 #include "controls/ShortcutControl.h"
 #include "engine/InputSite.h"
@@ -43,6 +47,11 @@ public:
   // No modal result: it closes the dialog only once the trigger is accepted.
   TButton btnOK{*this, {.Bounds = {122, 257, 75, 25}, .Default = true}};
   TButton btnCancel{*this, {.Bounds = {205, 257, 75, 25}, .Cancel = true, .ModalResult = TModalResult::Cancel}};
+  // Made last, so that the other controls keep their identifiers.
+  TLabel lblConflict{*this, {.Bounds = {16, 206, 262, 44}, .NoPrefix = true}};
+
+  // The warning for a trigger: what else uses it; empty when nothing does. Unset, none.
+  std::function<std::u16string(TKeyUtil Code)> DescribeConflict;
 
 protected:
   bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
@@ -58,6 +67,8 @@ private:
   // Checks the type's radio button, enables its controls and sets OK by the rule of the type.
   void ShowType(bool Mouse);
   void btnOKClick();
+  // The warning for the trigger the controls describe now.
+  void ShowConflict();
   bool IsDuplicate(TKeyUtil Code) const;
 
   TMessageBox FMessageBox;

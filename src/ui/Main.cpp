@@ -19,6 +19,7 @@
 #include "ui/About.h"
 #include "ui/AdvancedOptions.h"
 #include "ui/HotKey.h"
+#include "ui/InstanceRequests.h"
 #include "ui/ItemEdit.h"
 #include "ui/ProfileEdit.h"
 #include "ui/Options.h"
@@ -249,8 +250,11 @@ void TfrmMain::CreateMenus() {
   mnuMore.Items.Add(Text(u"System About"), [this] { ShowAbout(); });
   mnuMore.Items.Add(Text(u"System HomePage"), [this] { FServices.Open(std::u16string(HomePageAddress)); });
   BuildStyleMenu();
+  // Last, so that the entries above keep their places.
+  if (FServices.ShowInspector) mnuMore.Items.Add(Text(u"Open Inspector"), FServices.ShowInspector);
 
   mnuTray.Items.Add(Text(u"Open Main Window"), [this] { Restore(); }).Default = true;
+  if (FServices.ShowInspector) mnuTray.Items.Add(Text(u"Open Inspector"), FServices.ShowInspector);
   mnuTray.Items.AddSeparator();
   mnuTray.Items.Add(Text(u"Exit"), [this] {
     FServices.UninstallHooks();
@@ -278,7 +282,7 @@ void TfrmMain::BuildStyleMenu() {
   };
 }
 
-bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Result) {
+bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) {
   if (Message == ShowYourselfMessage()) {
     Restore();
     Result = 0;
@@ -295,6 +299,9 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
         return true;
       }
       return false;
+    case WM_COPYDATA:
+      Result = AnswerRequest(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      return true;
     case WM_QUERYENDSESSION:
       Result = TRUE;
       return true;
@@ -307,6 +314,29 @@ bool TfrmMain::HandleMessage(UINT Message, WPARAM wParam, LPARAM, LRESULT& Resul
     default:
       return false;
   }
+}
+
+LRESULT TfrmMain::AnswerRequest(const COPYDATASTRUCT& Data) {
+  const std::optional<TInstanceRequest> request = ReadInstanceRequest(Data);
+  TRequestAnswer answer = TRequestAnswer::NoAnswer;
+  if (!request) return static_cast<LRESULT>(answer);
+  switch (request->Kind) {
+    case TInstanceRequest::TKind::Diagnostics:
+      if (FServices.WriteReport) {
+        const bool written = FServices.WriteReport(std::filesystem::path(ToWide(request->File))).Ok;
+        answer = written ? TRequestAnswer::Done : TRequestAnswer::Failed;
+      }
+      break;
+    case TInstanceRequest::TKind::Inspect:
+      if (FServices.ShowInspector) {
+        FServices.ShowInspector();
+        answer = TRequestAnswer::Done;
+      }
+      break;
+    case TInstanceRequest::TKind::None:
+      break;
+  }
+  return static_cast<LRESULT>(answer);
 }
 
 void TfrmMain::ChooseRowPainting() {
@@ -368,8 +398,28 @@ void TfrmMain::PaintItemRow(Gdiplus::Graphics& Graphics, const TPaneRow& Row) co
   if (FProfile == nullptr || Row.Index >= FProfile->m_Items.FCount) return;
   const THookItem& item = FProfile->m_Items.Get(Row.Index);
   DrawRowPicture(Graphics, GetItemImage(item), 5.0f, Row.Top + 1.0f);
-  DrawRowText(Graphics, GetItemName(item), DrawingTools().TextFont(), 58.0f, Row.Top + 20.0f,
+  const std::u16string warning = ConflictWarning(item.m_Hotkey);
+  // A warning goes under the name, which moves up to make room.
+  const float nameTop = Row.Top + (warning.empty() ? 20.0f : 12.0f);
+  DrawRowText(Graphics, GetItemName(item), DrawingTools().TextFont(), 58.0f, nameTop,
               RowTextColor(Row.Selected, item.m_Enabled));
+  if (!warning.empty()) {
+    DrawRowText(Graphics, warning, DrawingTools().SmallFont(), 58.0f, Row.Top + 30.0f, RowDetailColor(Row.Selected));
+  }
+}
+
+std::u16string TfrmMain::ConflictWarning(TKeyUtil Code) const {
+  if (!FServices.Conflicts || FProfile == nullptr) return {};
+  std::u16string warning;
+  for (const TConflict& conflict : FServices.Conflicts(*FProfile, Code)) {
+    if (!warning.empty()) warning += u"; ";
+    warning += ConflictText(conflict);
+  }
+  return warning;
+}
+
+void TfrmMain::OfferConflicts(TfrmHotKey& Dialog) const {
+  Dialog.DescribeConflict = [this](TKeyUtil Code) { return ConflictWarning(Code); };
 }
 
 void TfrmMain::ItemSelected(int Index) {
@@ -475,6 +525,7 @@ void TfrmMain::NewItem() {
   if (FProfile == nullptr) return;
   auto item = std::make_unique<THookItem>();
   TfrmHotKey hotkey(Handle(), FServices.Input, FServices.Platform, FServices.MessageBox);
+  OfferConflicts(hotkey);
   hotkey.InitForm(FProfile->m_Items, *item);
   if (hotkey.ShowModal() != TModalResult::OK) return;
   OpenItemEditor(PlaceOf(*FProfile),
@@ -542,6 +593,7 @@ void TfrmMain::ChangeHotkey() {
   THookItem* item = SelectedItem();
   if (item == nullptr || FProfile == nullptr) return;
   TfrmHotKey dialog(Handle(), FServices.Input, FServices.Platform, FServices.MessageBox);
+  OfferConflicts(dialog);
   dialog.InitForm(FProfile->m_Items, *item);
   if (dialog.ShowModal() != TModalResult::OK) return;
   ProfileChanged(*FProfile);
@@ -658,7 +710,20 @@ void TfrmMain::ToTray() {
 }
 
 void TfrmMain::HotkeysChanged(bool Active) {
-  TrayIcon.SetHint(std::u16string(ProductTitle) + u"\n" + Text(Active ? u"Hotkeys active" : u"Hotkeys inactive"));
+  FHotkeysActive = Active;
+  ShowHotkeyState();
+}
+
+void TfrmMain::HotkeysOutranked(bool Outranked) {
+  FHotkeysOutranked = Outranked;
+  ShowHotkeyState();
+}
+
+void TfrmMain::ShowHotkeyState() {
+  const std::u16string_view state = FHotkeysOutranked ? u"Hotkeys outranked"
+                                    : FHotkeysActive   ? u"Hotkeys active"
+                                                       : u"Hotkeys inactive";
+  TrayIcon.SetHint(std::u16string(ProductTitle) + u"\n" + Text(state));
 }
 
 void TfrmMain::SaveTrouble(const std::u16string& Details) {

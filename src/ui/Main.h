@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "model/Settings.h"
 #include "model/ProfileDefines.h"
 #include "persistence/ProfileStore.h"
+#include "resources/Conflicts.h"
 #include "forms/MessageBox.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
@@ -30,6 +32,7 @@
 #include "forms/UiThread.h"
 
 class TInputSite;
+class TfrmHotKey;
 class TfrmItem;
 class TPlatform;
 
@@ -52,6 +55,13 @@ struct TMainServices {
   std::function<void()> SettingsChanged;
   // Questions with buttons of their own (an imported profile that exists already).
   TQuestionBox Question = AppQuestion;
+  // Writes the diagnostics report, as a later start's "/Diagnostics FILE" asks.
+  std::function<TFileResult(const std::filesystem::path& File)> WriteReport = nullptr;
+  // Shows the inspector in front ("..." menu, notification-area menu, a later start's /Inspect).
+  std::function<void()> ShowInspector = nullptr;
+  // What else uses a trigger of an item of the profile; marked in the item's row and the
+  // hotkey dialog. Unset: nothing is marked.
+  std::function<std::vector<TConflict>(const THookProfile& Profile, TKeyUtil Code)> Conflicts = nullptr;
 };
 
 class TfrmMain : public TForm {
@@ -69,6 +79,9 @@ public:
   void Restore();
   // The tip over the notification-area icon says whether the hotkeys fire.
   void HotkeysChanged(bool Active);
+  // While the window in front is out of the hooks' reach (it runs as administrator), the
+  // tip says so instead.
+  void HotkeysOutranked(bool Outranked);
   // Changes cannot be saved (Details: the folder and the system's reason): a mark under
   // the profiles, and a balloon when the trouble starts. Empty Details: saving works.
   void SaveTrouble(const std::u16string& Details);
@@ -124,6 +137,11 @@ protected:
 
 private:
   void FormCreate();
+  // The warning the hotkey dialog shows for a trigger of the selected profile.
+  std::u16string ConflictWarning(TKeyUtil Code) const;
+  void OfferConflicts(TfrmHotKey& Dialog) const;
+  // What a later start of the program asks by WM_COPYDATA; the answer it waits for.
+  LRESULT AnswerRequest(const COPYDATASTRUCT& Data);
   void CreateMenus();
   void BuildStyleMenu();
   void FormShow();
@@ -186,5 +204,8 @@ private:
   THookItem* FItem = nullptr;
   TfrmItem* FEditor = nullptr;  // while the item editor is open
   bool FLoaded = false;
+  bool FHotkeysActive = false;
+  bool FHotkeysOutranked = false;
+  void ShowHotkeyState();
   std::vector<std::u16string> FStyleNames;  // the style menu's entries, by Tag
 };

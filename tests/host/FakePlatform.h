@@ -73,6 +73,26 @@ public:
   };
   uint32_t CurrentProcessId() override { return m_OwnProcessId; }
   uint32_t ForegroundProcessId() override { return m_ForegroundProcessId; }
+  // The secure desktop, or a process of higher rights in front.
+  bool ForegroundOutranksUs() override { return m_ForegroundOutranks || ProcessOutranksUs(m_ForegroundProcessId); }
+  bool ProcessOutranksUs(uint32_t processId) override { return m_OutrankingProcesses.contains(processId); }
+  bool m_ForegroundOutranks = false;
+  std::set<uint32_t> m_OutrankingProcesses;
+  // Each process has one window, whose handle is its id; the one in front has the title.
+  TWindowHandle ForegroundWindow() override { return m_ForegroundProcessId; }
+  uint32_t WindowProcessId(TWindowHandle window) override {
+    ++m_WindowProcessQueries;
+    return static_cast<uint32_t>(window);
+  }
+  std::size_t WindowTitle(TWindowHandle window, std::span<char16_t> title) override {
+    ++m_WindowTitleQueries;
+    if (window != m_ForegroundProcessId) return 0;
+    const std::size_t count = std::min(m_ForegroundTitle.size(), title.size());
+    std::copy_n(m_ForegroundTitle.begin(), count, title.begin());
+    return count;
+  }
+  int m_WindowProcessQueries = 0;
+  int m_WindowTitleQueries = 0;
   TWindowHandle ForegroundFocusWindow() override { return m_FocusWindow; }
   uint32_t CurrentSessionId() override { return m_SessionId; }
   std::size_t ProcessImageName(uint32_t processId, std::span<char16_t> name) override {
@@ -144,6 +164,7 @@ public:
   uint32_t m_Now = 0;
   uint32_t m_OwnProcessId = 1000;
   uint32_t m_ForegroundProcessId = 0;
+  std::u16string m_ForegroundTitle;
   TWindowHandle m_FocusWindow = 0;
   std::set<TWindowHandle> m_Windows;
   TScreenArea m_VirtualScreen{0, 0, 1920, 1080};

@@ -10,9 +10,11 @@
 namespace {
 
 // A minute of the system as the watch sees it: at given times the user's input reaches
-// the system, a hook call arrives, we send input of our own, or the once-a-second check
-// runs and answers whether to install the hooks again.
-enum TWhat { Input, Call, InputAndCall, OwnInput, Check, CheckSaysDead, Reinstalled };
+// the system, a hook call arrives, we send input of our own, a window of higher integrity
+// comes to the front or goes, or the once-a-second check runs and answers whether to
+// install the hooks again.
+enum TWhat { Input, Call, InputAndCall, OwnInput, Outranking, Reachable, Check, CheckSaysDead, CheckSaysOutranked,
+             Reinstalled };
 struct TStep {
   uint32_t at;
   TWhat what;
@@ -38,6 +40,12 @@ TEST(HookWatchTest, InstallsAgainOnlyWhenForeignInputGoesUnansweredForASecond) {
        {{1500, OwnInput}, {2000, Check}, {3000, Check}, {9000, Check}}},
       {"the user's input after our own still counts",
        {{1500, OwnInput}, {1800, Input}, {2000, Check}, {3000, CheckSaysDead}}},
+      {"an elevated window in front: its input never reaches the hooks, which live on",
+       {{1500, Outranking}, {1600, Input}, {2000, Check}, {3000, CheckSaysOutranked}, {3500, Input}, {4000, Check},
+        {5000, CheckSaysOutranked}, {5200, Reachable}, {5500, InputAndCall}, {6000, Check}}},
+      {"dead hooks once the window in front is ours to reach again",
+       {{1500, Outranking}, {1600, Input}, {2000, Check}, {3000, CheckSaysOutranked}, {3200, Reachable},
+        {3500, Input}, {4000, Check}, {5000, CheckSaysDead}}},
       {"installed again: what came before is forgotten",
        {{1500, Input}, {2000, Check}, {2500, Reinstalled}, {3000, Check}, {4000, Check}, {4200, InputAndCall},
         {5000, Check}}},
@@ -59,11 +67,12 @@ TEST(HookWatchTest, InstallsAgainOnlyWhenForeignInputGoesUnansweredForASecond) {
           watch.OnHookCall();
           break;
         case OwnInput: platform.SendInputRecords(nullptr, 0); break;
+        case Outranking: platform.m_ForegroundOutranks = true; break;
+        case Reachable: platform.m_ForegroundOutranks = false; break;
         case Reinstalled: watch.Restart(); break;
-        case Check:
-        case CheckSaysDead:
-          EXPECT_EQ(watch.HooksLookDead(), step.what == CheckSaysDead) << "at " << step.at;
-          break;
+        case Check: EXPECT_EQ(watch.Health(), THookHealth::Answering) << "at " << step.at; break;
+        case CheckSaysDead: EXPECT_EQ(watch.Health(), THookHealth::Dead) << "at " << step.at; break;
+        case CheckSaysOutranked: EXPECT_EQ(watch.Health(), THookHealth::Outranked) << "at " << step.at; break;
       }
     }
   }

@@ -21,6 +21,8 @@ const std::vector<std::u16string> ShippedLanguages = {u"en", u"de", u"fr", u"es"
 const std::map<std::u16string, size_t> Lists = {
     {u"ACTION_NAMES", 9}, {u"MOUSE_NAMES", 10},   {u"HOTKEY_NAMES", 14},
     {u"FUNCTION_NAMES", 12}, {u"MOUSE_BUTTONS", 10}, {u"ACTION_REPEAT_DESC", 3},
+    {u"INSPECTOR_COLUMNS", 8}, {u"INSPECTOR_OUTCOMES", 9}, {u"INSPECTOR_SOURCES", 2},
+    {u"INSPECTOR_REASONS", 2}, {u"INSPECTOR_SHOW", 2}, {u"WINDOWS_SHORTCUTS", 22}, {u"CONFLICT_KINDS", 3},
 };
 
 // Format texts and the conversions of the arguments their callers pass, in order. About:
@@ -41,7 +43,7 @@ const std::vector<std::u16string> SingleTexts = {
     u"Recorded", u"Record Start", u"Record Stop", u"Stop Recording", u"Buffer Full", u"Advanced options",
     u"BalloonHint", u"Change hotkey", u"Delete...", u"Disable", u"Disable all", u"Disable all hint", u"Edit...",
     u"Enable", u"Enable all", u"Enable all hint", u"Exit", u"Export", u"Import", u"New Action", u"New Item...",
-    u"New Profile", u"New...", u"Open Main Window", u"Hotkeys active", u"Hotkeys inactive", u"System About", u"System HomePage", u"System Options",
+    u"New Profile", u"New...", u"Open Main Window", u"Hotkeys active", u"Hotkeys inactive", u"Hotkeys outranked", u"System About", u"System HomePage", u"System Options",
     u"System Style", u"PROFILE_DELETE", u"PROFILE_DESC", u"HINT_ERROR_FILE", u"HINT_PROFILE_EXISTS",
     u"Import Replace", u"Import Keep Both", u"Import Skip",
     u"Button Functions", u"Delay", u"Delay Char", u"Delete", u"Directory", u"Editing Commands",
@@ -54,6 +56,8 @@ const std::vector<std::u16string> SingleTexts = {
     u"ABOUT_HINT2", u"ABOUT_HINT3", u"SAVE_TROUBLE", u"SAVE_TROUBLE_RETRY", u"SAVE_LEFT_ALONE", u"SAVE_RECOVERY",
     u"SAVE_RECOVERED", u"SAVE_FAILED", u"NO_DATA_FOLDER", u"OPEN_FAILED", u"NO_ITEMS", u"Recorded One",
     u"Delete event hint", u"Change delay hint", u"Version",
+    u"Inspector", u"Open Inspector", u"Pause", u"Resume", u"Clear", u"Copy", u"Save as text...", u"Save report...", u"REPORT_FAILED",
+    u"CONFLICT_REGISTERED_WHAT",
 };
 
 // The conversion letters of a printf-style format ("%%" is a literal percent sign).
@@ -84,14 +88,14 @@ TEST(ShippedLanguageFile, HoldsExactlyTheSixLanguagesEnglishFirst) {
 }
 
 TEST(ShippedLanguageFile, EveryLanguageDefinesEveryTextWithItsEntriesAndPlaceholders) {
-  ASSERT_EQ(SingleTexts.size() + Lists.size(), 113u);
+  ASSERT_EQ(SingleTexts.size() + Lists.size(), 131u);
   for (const std::u16string& code : ShippedLanguages) {
     const TLanguageTables tables =
         TLanguageTables::LoadFile(ShippedFile, std::vector<std::u16string>{u"/Lang=" + code}, u"");
     SCOPED_TRACE(Utf16ToUtf8(code));
     ASSERT_EQ(tables.Name(), code);
     // Each ID once: a duplicate would hide a second translation, an extra one is a typo.
-    EXPECT_EQ(tables.Count(), 113);
+    EXPECT_EQ(tables.Count(), 131);
 
     for (const auto& [id, needed] : Lists) {
       SCOPED_TRACE(Utf16ToUtf8(id));
@@ -122,8 +126,10 @@ const std::map<std::string, std::vector<std::u16string>> AccessKeyWindows = {
     {"profile list menu", {u"New...", u"Import", u"Cancel"}},
     {"item menu", {u"Edit...", u"Change hotkey", u"Disable", u"Enable", u"Advanced options", u"Delete...", u"Cancel"}},
     {"item list menu", {u"New Item...", u"Cancel"}},
-    {"more menu", {u"System Options", u"Import", u"System About", u"System HomePage", u"System Style"}},
-    {"tray menu", {u"Open Main Window", u"Exit", u"Cancel"}},
+    {"more menu", {u"System Options", u"Import", u"System About", u"System HomePage", u"System Style", u"Open Inspector"}},
+    {"tray menu", {u"Open Main Window", u"Open Inspector", u"Exit", u"Cancel"}},
+    {"inspector", {u"Pause", u"Clear", u"Copy", u"Save as text...", u"Save report..."}},
+    {"inspector paused", {u"Resume", u"Clear", u"Copy", u"Save as text...", u"Save report..."}},
     {"profile editor", {u"Name", u"Applications", u"OK", u"Cancel"}},
     {"hotkey dialog", {u"Hotkey", u"Mouse Button", u"OK", u"Cancel"}},
     {"single key page", {u"OK", u"Cancel", u"Name", u"Keystroke", u"Repeat Options", u"Delay"}},

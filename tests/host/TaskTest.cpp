@@ -491,6 +491,24 @@ TEST_F(TaskListTest, NoProgramInFrontPausesOwnProgramInFrontClears) {
   EXPECT_TRUE(platform.m_SentInputs.empty());
 }
 
+TEST_F(TaskListTest, AWindowWithHigherRightsInFrontPausesWithoutSendingOrEnding) {
+  // Shift down, then up 100 ms later; a mode-0 task, which ends when another program is in front.
+  const auto item = EventItem({KeyEvent(0xA0, 0x2A, 0, 0), KeyEvent(0xA0, 0x2A, 2, 100)});
+  constexpr uint32_t Elevated = OtherProgram + 7;
+  platform.m_OutrankingProcesses = {Elevated};
+  list->StartTask(OtherProgram, *item);
+  TickUntil(Start + 50);
+  platform.m_ForegroundProcessId = Elevated;
+  TickUntil(Start + 200);
+  // The release would have been lost there: it waits instead.
+  EXPECT_EQ(list->Count(), 1);
+  EXPECT_EQ(Passes(inputTimes), (std::vector<uint32_t>{1}));
+  platform.m_ForegroundProcessId = OtherProgram;
+  TickUntil(Start + 210);
+  EXPECT_EQ(Passes(inputTimes), (std::vector<uint32_t>{1, 201}));
+  EXPECT_EQ(list->Count(), 0);
+}
+
 TEST_F(TaskListTest, SendModeTwoTaskEndsWhenItsWindowIsGone) {
   platform.m_FocusWindow = FocusWindow;
   const auto item = TextItem(u"abc", 10, TSendMode::WindowMessages);

@@ -373,4 +373,33 @@ TEST_F(HotKeyDialog, Screenshots) {
   TrySetStyle(SystemStyleName);
 }
 
+TEST_F(HotKeyDialog, WarnsOfATriggerSomethingElseUsesAndStillTakesIt) {
+  constexpr uint32_t WinL = ModifierWindows | ('L' << 12) | 0x26;
+  THookItemList items;
+  THookItem item;
+  item.m_Hotkey = WinL;
+  TfrmHotKey dialog(nullptr, m_Input, m_Platform);
+  std::vector<uint32_t> asked;
+  dialog.DescribeConflict = [&](TKeyUtil Code) {
+    asked.push_back(Code);
+    return Code == WinL ? std::u16string(u"Used by Windows: Lock the computer") : std::u16string();
+  };
+  dialog.InitForm(items, item);
+  EXPECT_EQ(dialog.lblConflict.Text(), u"Used by Windows: Lock the computer");
+  const TGdiplusSession gdiplus;
+  ASSERT_TRUE(TrySetStyle(u"Cyan Night"));
+  ShowAndSettle(dialog);
+  SaveScreenshot(dialog.Handle(), u"hotkey-dialog-conflict");
+  TrySetStyle(SystemStyleName);
+
+  // Another trigger, and the warning follows it.
+  dialog.rbMouse.OnClick();
+  EXPECT_EQ(dialog.lblConflict.Text(), u"");
+  EXPECT_TRUE(TKeyUtil(asked.back()).IsMouse());
+  dialog.rbKey.OnClick();
+  dialog.btnOK.Click();
+  EXPECT_EQ(dialog.ModalResult(), TModalResult::OK);
+  EXPECT_EQ(item.m_Hotkey, WinL);
+}
+
 }  // namespace

@@ -588,6 +588,12 @@ TEST_F(MainWindowTest, TheTrayTipSaysWhetherTheHotkeysFire) {
   window->HotkeysChanged(false);
   EXPECT_EQ(window->TrayIcon.Hint(), std::u16string(ProductTitle) + u"\n" + LookupText(u"Hotkeys inactive"));
   EXPECT_NE(LookupText(u"Hotkeys active"), LookupText(u"Hotkeys inactive"));
+  // A window out of the hooks' reach in front: the tip says so until it goes.
+  window->HotkeysChanged(true);
+  window->HotkeysOutranked(true);
+  EXPECT_EQ(window->TrayIcon.Hint(), std::u16string(ProductTitle) + u"\n" + LookupText(u"Hotkeys outranked"));
+  window->HotkeysOutranked(false);
+  EXPECT_EQ(window->TrayIcon.Hint(), std::u16string(ProductTitle) + u"\n" + LookupText(u"Hotkeys active"));
 }
 
 TEST_F(MainWindowTest, TheStyleMenuListsTheSystemStyleFirstAndStoresTheChoiceAndTheSizeComesBack) {

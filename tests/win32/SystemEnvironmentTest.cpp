@@ -158,4 +158,24 @@ TEST(StartUpSwitch, IsAWholeArgumentInAnyCase) {
   }
 }
 
+TEST(InstanceRequests, AreReadFromTheirArgumentsInAnyCase) {
+  using Args = std::vector<std::u16string>;
+  using K = TInstanceRequest::TKind;
+  const struct {
+    Args args;
+    TInstanceRequest request;
+  } cases[] = {
+      {{u"/Diagnostics", u"C:\\out.txt"}, {K::Diagnostics, u"C:\\out.txt"}},
+      {{u"/Lang=de", u"/diagnostics", u"r.txt"}, {K::Diagnostics, u"r.txt"}},
+      {{u"/Diagnostics"}, {K::Diagnostics, u""}},
+      {{u"/INSPECT"}, {K::Inspect, u""}},
+      {{u"/StartUp"}, {}},
+      {{u"/Diagnostics=x"}, {}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InstanceRequestOf(c.args), c.request) << (c.args.empty() ? "" : Narrow(c.args.front()));
+  }
+}
+
 }  // namespace

@@ -31,8 +31,8 @@ bool Swallowed(Dispatch dispatch) noexcept {
 
 }  // namespace
 
-TWin32InputEngine::TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver)
-    : m_Platform(platform), m_Resolver(resolver), m_Watch(platform) {}
+TWin32InputEngine::TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver, TEventRing* Events)
+    : m_Platform(platform), m_Resolver(resolver), m_Events(Events), m_Watch(platform) {}
 
 TWin32InputEngine::~TWin32InputEngine() {
   UninstallHooks();
@@ -65,7 +65,7 @@ void TWin32InputEngine::InstallHooks() {
   // The procedures run only once this thread retrieves messages again, so the objects are
   // in place before the first event.
   m_Tasks = std::make_unique<THookTaskList>(m_Platform);
-  m_Dispatcher = std::make_unique<THookDispatcher>(m_Platform, m_Resolver, *m_Tasks);
+  m_Dispatcher = std::make_unique<THookDispatcher>(m_Platform, m_Resolver, *m_Tasks, m_Events);
   ActiveEngine = this;
   m_Installed = true;
   m_Reinstallations = 0;
@@ -109,8 +109,18 @@ void TWin32InputEngine::UseSnapshot(std::unique_ptr<TDispatchSnapshot> Snapshot)
 void TWin32InputEngine::CheckHooks() {
   if (!m_Tasks || m_Tasks->Count() == 0) m_Retired.clear();
   if (!m_Installed) return;
-  const bool dead = m_Watch.HooksLookDead();
-  if (dead || !HotkeysActive()) ReinstallHooks();
+  const THookHealth health = m_Watch.Health();
+  if (health != THookHealth::Answering) {
+    m_Dispatcher->NoteUnseenInput(health == THookHealth::Outranked ? TEventOutcome::Elevated : TEventOutcome::Inactive);
+  }
+  // Out of reach while the silence says so, and until the window in front is ours to
+  // reach again.
+  const bool outranked = health == THookHealth::Outranked || (m_Outranked && m_Platform.ForegroundOutranksUs());
+  if (outranked != m_Outranked) {
+    m_Outranked = outranked;
+    if (OnOutrankedChanged) OnOutrankedChanged(outranked);
+  }
+  if (health == THookHealth::Dead || !HotkeysActive()) ReinstallHooks();
 }
 
 void TWin32InputEngine::OpenNoticeWindow() {

@@ -19,6 +19,7 @@ class TPlatform;
 class TProfileResolver;
 class THookTaskList;
 class THookDispatcher;
+class TEventRing;
 struct TDispatchSnapshot;
 
 // The engine objects and the hooks, created by InstallHooks and kept until the object is
@@ -27,9 +28,10 @@ struct TDispatchSnapshot;
 // hooks, whose message loop they need (the program's input thread).
 class TWin32InputEngine {
 public:
-  // Both must outlive the engine; the resolver's process table is refreshed once a
-  // second, with the check of the hooks.
-  TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver);
+  // All must outlive the engine; the resolver's process table is refreshed once a second,
+  // with the check of the hooks. With Events, the dispatcher keeps every key and button
+  // event there, and input the hooks missed.
+  TWin32InputEngine(TPlatform& platform, TProfileResolver& resolver, TEventRing* Events = nullptr);
   ~TWin32InputEngine();
   TWin32InputEngine(const TWin32InputEngine&) = delete;
   TWin32InputEngine& operator=(const TWin32InputEngine&) = delete;
@@ -57,6 +59,9 @@ public:
   // Called whenever HotkeysActive may have changed: on installing, re-installing and
   // removing the hooks.
   std::function<void(bool Active)> OnHotkeysChanged;
+  // Called when the window in front goes out of the hooks' reach (a process of higher
+  // integrity, the secure desktop: the system keeps its input from them) or comes back.
+  std::function<void(bool Outranked)> OnOutrankedChanged;
   uint32_t OwnProcessId() const { return m_OwnProcessId; }
   uint32_t OwnThreadId() const { return m_OwnThreadId; }
   // Null before InstallHooks.
@@ -82,6 +87,7 @@ private:
 
   TPlatform& m_Platform;
   TProfileResolver& m_Resolver;
+  TEventRing* m_Events;
   THookWatch m_Watch;
   uint32_t m_OwnProcessId = 0;
   uint32_t m_OwnThreadId = 0;
@@ -91,6 +97,7 @@ private:
   bool m_SessionNotices = false;
   bool m_Installed = false;
   int m_Reinstallations = 0;
+  bool m_Outranked = false;
   std::unique_ptr<THookTaskList> m_Tasks;
   std::unique_ptr<THookDispatcher> m_Dispatcher;
   std::vector<std::unique_ptr<TDispatchSnapshot>> m_Retired;

@@ -173,6 +173,44 @@ bool IsStartUpLaunch(std::span<const std::u16string> args) {
   return false;
 }
 
+TInstanceRequest InstanceRequestOf(std::span<const std::u16string> args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (SameTextIgnoringCase(args[i], u"/Inspect")) return {TInstanceRequest::TKind::Inspect, {}};
+    if (SameTextIgnoringCase(args[i], u"/Diagnostics")) {
+      return {TInstanceRequest::TKind::Diagnostics, i + 1 < args.size() ? args[i + 1] : std::u16string()};
+    }
+  }
+  return {};
+}
+
+std::u16string WindowsVersionText() {
+  using TRtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const auto getVersion = ntdll == nullptr ? nullptr
+                          : reinterpret_cast<TRtlGetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (getVersion == nullptr || getVersion(&version) != 0) return u"unknown";
+  return FromWide(std::to_wstring(version.dwMajorVersion) + L"." + std::to_wstring(version.dwMinorVersion) + L"." +
+                  std::to_wstring(version.dwBuildNumber));
+}
+
+std::u16string ClockTextOfTick(uint32_t tick) {
+  // Counted back from now: the wall clock may have been set since the event.
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER at{{now.dwLowDateTime, now.dwHighDateTime}};
+  const uint32_t age = GetTickCount() - tick;  // wraps as the stamps do
+  at.QuadPart -= static_cast<ULONGLONG>(age) * 10000;
+  const FILETIME utc{at.LowPart, at.HighPart};
+  SYSTEMTIME universal, local;
+  FileTimeToSystemTime(&utc, &universal);
+  SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
+  wchar_t text[16];
+  swprintf(text, 16, L"%02u:%02u:%02u.%03u", local.wHour, local.wMinute, local.wSecond, local.wMilliseconds);
+  return FromWide(text);
+}
+
 std::u16string SystemLanguageCode() {
   wchar_t buffer[16];
   const int length = GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_SISO639LANGNAME, buffer, 16);

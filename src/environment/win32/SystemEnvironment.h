@@ -52,6 +52,23 @@ std::vector<std::u16string> CommandLineArguments();
 bool IsStartUpLaunch();
 bool IsStartUpLaunch(std::span<const std::u16string> args);
 
+// What a start asks of the Tapwell that runs already: "/Diagnostics FILE" writes the
+// diagnostics report to FILE, "/Inspect" shows the inspector; any letter case.
+struct TInstanceRequest {
+  enum class TKind { None, Diagnostics, Inspect };
+  TKind Kind = TKind::None;
+  std::u16string File;  // for Diagnostics; empty when the argument after it is missing
+  friend bool operator==(const TInstanceRequest&, const TInstanceRequest&) = default;
+};
+TInstanceRequest InstanceRequestOf(std::span<const std::u16string> args);
+
+// "major.minor.build" of the running Windows, as the system tells it (RtlGetVersion, which
+// no compatibility setting changes); under Wine, the version Wine poses as.
+std::u16string WindowsVersionText();
+// The local time of day, "HH:MM:SS.mmm", of a time stamp on GetTickCount's clock (the
+// clock of the input hooks' events) that lies within the last 49 days.
+std::u16string ClockTextOfTick(uint32_t tick);
+
 // The ISO 639 name of the system default locale's language ("en", "de", ...): what chooses
 // the language when the command line does not.
 std::u16string SystemLanguageCode();

@@ -29,6 +29,11 @@ public:
 
   uint32_t CurrentProcessId() override;
   uint32_t ForegroundProcessId() override;
+  bool ForegroundOutranksUs() override;
+  bool ProcessOutranksUs(uint32_t ProcessId) override;
+  TWindowHandle ForegroundWindow() override;
+  uint32_t WindowProcessId(TWindowHandle Window) override;
+  std::size_t WindowTitle(TWindowHandle Window, std::span<char16_t> Title) override;
   TWindowHandle ForegroundFocusWindow() override;
   bool QueryProcesses(TProcessVisitor& visitor) override;
   uint32_t CurrentSessionId() override;
@@ -58,4 +63,9 @@ private:
   std::unique_ptr<TInputSender> m_InputSender;
   std::unique_ptr<TShellOpener> m_ShellOpener;
   uint32_t m_LastOwnInput = 0;
+  // The last answer of ProcessOutranksUs, asked again after a while: a process id may be
+  // given to another process once its own has ended.
+  uint32_t m_RankedProcess = 0;
+  bool m_RankedHigher = false;
+  uint32_t m_RankedAt = 0;
 };

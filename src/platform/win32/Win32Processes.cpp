@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -22,7 +23,56 @@ void FitProcessBuffer(std::vector<unsigned char>& buffer, ULONG needed) {
   std::vector<unsigned char>(size).swap(buffer);
 }
 
+// The mandatory integrity level (its relative identifier: 0x2000 medium, 0x3000 high, ...)
+// of a process's token; none when the process or its token cannot be asked.
+std::optional<DWORD> IntegrityLevel(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return std::nullopt;
+  alignas(TOKEN_MANDATORY_LABEL) unsigned char buffer[64];
+  DWORD size = 0;
+  std::optional<DWORD> level;
+  if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
+    const PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
+    level = *GetSidSubAuthority(sid, static_cast<DWORD>(*GetSidSubAuthorityCount(sid) - 1));
+  }
+  CloseHandle(token);
+  return level;
+}
+
 }  // namespace
+
+bool TWin32Platform::ForegroundOutranksUs() {
+  // The secure desktop (a consent prompt, the Ctrl+Alt+Del screen) is no one's to open.
+  if (const HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS)) {
+    CloseDesktop(input);
+  } else {
+    return true;
+  }
+  return ProcessOutranksUs(ForegroundProcessId());
+}
+
+bool TWin32Platform::ProcessOutranksUs(uint32_t ProcessId) {
+  constexpr DWORD AnswerLifetime = 2000;
+  if (ProcessId == 0 || ProcessId == GetCurrentProcessId()) return false;
+  const DWORD now = GetTickCount();
+  if (ProcessId == m_RankedProcess && now - m_RankedAt < AnswerLifetime) return m_RankedHigher;
+  static const std::optional<DWORD> own = IntegrityLevel(GetCurrentProcess());
+  bool higher = false;  // with nothing to compare with, the process is taken as ours
+  if (own) {
+    if (const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ProcessId)) {
+      const std::optional<DWORD> level = IntegrityLevel(process);
+      CloseHandle(process);
+      higher = !level || *level > *own;
+    } else {
+      // Refused is higher; a process that has ended is no one's.
+      higher = GetLastError() == ERROR_ACCESS_DENIED;
+    }
+  }
+  m_RankedProcess = ProcessId;
+  m_RankedHigher = higher;
+  m_RankedAt = now;
+  return higher;
+}
 
 uint32_t TWin32Platform::CurrentProcessId() { return GetCurrentProcessId(); }
 
@@ -32,6 +82,21 @@ uint32_t TWin32Platform::ForegroundProcessId() {
   DWORD processId = 0;
   GetWindowThreadProcessId(foreground, &processId);
   return processId;
+}
+
+TWindowHandle TWin32Platform::ForegroundWindow() { return reinterpret_cast<TWindowHandle>(GetForegroundWindow()); }
+
+uint32_t TWin32Platform::WindowProcessId(TWindowHandle Window) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(reinterpret_cast<HWND>(Window), &processId);
+  return processId;
+}
+
+std::size_t TWin32Platform::WindowTitle(TWindowHandle Window, std::span<char16_t> Title) {
+  if (Window == 0 || Title.empty()) return 0;
+  const int length = InternalGetWindowText(reinterpret_cast<HWND>(Window), reinterpret_cast<wchar_t*>(Title.data()),
+                                           static_cast<int>(Title.size()));
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 TWindowHandle TWin32Platform::ForegroundFocusWindow() {
