@@ -24,7 +24,7 @@ std::u16string RecordedText(int32_t Count) {
 constexpr int TrackTextRoom = 28;
 constexpr int ButtonsTopForKeys = 36;
 constexpr int KeyModeWidth = 250;
-constexpr int KeyModeHeightBelowButtons = 44;
+constexpr int KeyModeHeightBelowButtons = 74;  // the hold hint under the buttons
 constexpr int CancelMarginWaiting = 8;
 constexpr int CancelMarginCounting = 10;
 constexpr Gdiplus::ARGB BorderColor = 0xFFFBD51E;
@@ -122,6 +122,7 @@ TfrmActionRecorder::TfrmActionRecorder(HWND Owner, const RECT& RecordButton, TIn
   btnOK.OnClick = [this] { Close(TModalResult::OK); };
   btnCancel.OnClick = [this] { Close(TModalResult::Cancel); };
   tmrBlinkHotkey.OnTimer = [this] { BlinkHotkey(); };
+  tmrHold.OnTimer = [this] { HoldElapsed(); };
   // However it closes, a full recording is discarded.
   OnCloseQuery = [this](TModalResult& Result) {
     if (FFull) Result = TModalResult::Cancel;
@@ -142,6 +143,7 @@ void TfrmActionRecorder::FormCreate() {
   btnOK.SetTitle(LookupText(u"Stop Recording"));
   // No access keys here: every key typed is recorded.
   btnCancel.SetTitle(WithoutAccessKey(LookupText(u"Cancel")));
+  lblHoldHint.SetText(LookupText(u"HINT_HOLD_RECORDING"));
   btnOK.SetImage(&Images().Image(TImage::OK));
   btnCancel.SetImage(&Images().Image(TImage::Cancel));
 }
@@ -170,6 +172,7 @@ TModalResult TfrmActionRecorder::Record(TRecordMode Mode, TCommandInput& Events)
   // However it closed, a full recording is discarded; its last record may arrive only now.
   if (FFull) result = TModalResult::Cancel;
   tmrBlinkHotkey.SetEnabled(false);
+  tmrHold.SetEnabled(false);
   // The last records may have come after the last turn of the loop.
   if (result == TModalResult::OK && !FFull && OnRecorded) OnRecorded(Events.FCount);
   FEvents = nullptr;
@@ -185,6 +188,7 @@ void TfrmActionRecorder::InitForKey() {
   lblInfo.SetText(RecordedText(0));
   AutoSize(lblInfo);
   lblHotkey.SetVisible(false);
+  lblHoldHint.SetVisible(true);
   btnOK.SetVisible(true);
   MoveTo(btnOK, btnOK.Bounds().Left, ButtonsTopForKeys);
   MoveTo(btnCancel, btnCancel.Bounds().Left, ButtonsTopForKeys);
@@ -198,6 +202,7 @@ void TfrmActionRecorder::InitForMouse(TKeyUtil RecordHotkey) {
   lblHotkey.SetText(RecordHotkey.ToString());
   AutoSize(lblHotkey);
   lblHotkey.SetVisible(true);
+  lblHoldHint.SetVisible(false);
   FitTrackWidth(CancelMarginWaiting);
   btnOK.SetVisible(false);
   FTimerTick = 0;
@@ -230,8 +235,39 @@ void TfrmActionRecorder::BlinkHotkey() {
   ++FTimerTick;
 }
 
+void TfrmActionRecorder::FollowHold(const TInputData& Input) {
+  const uint8_t key = Input.m_VirtualKey;
+  const bool released = (Input.m_KeyboardFlags & 2) != 0;
+  if (FHeldKey != 0 && !(key == FHeldKey && !released)) {
+    // Released, or another key first: the held key was a tap, recorded as any key.
+    FHeldKey = 0;
+    tmrHold.SetEnabled(false);
+  }
+  const bool modifierDown = FKeysDown[VK_SHIFT] || FKeysDown[VK_LSHIFT] || FKeysDown[VK_RSHIFT] ||
+                            FKeysDown[VK_CONTROL] || FKeysDown[VK_LCONTROL] || FKeysDown[VK_RCONTROL] ||
+                            FKeysDown[VK_MENU] || FKeysDown[VK_LMENU] || FKeysDown[VK_RMENU] ||
+                            FKeysDown[VK_LWIN] || FKeysDown[VK_RWIN];
+  if (!released && FHeldKey == 0 && !FKeysDown[key] && (key == VK_RETURN || key == VK_ESCAPE) && !modifierDown) {
+    FHeldKey = key;
+    FHeldFrom = FEvents->FCount;
+    tmrHold.SetEnabled(true);
+  }
+  FKeysDown[key] = !released;
+}
+
+void TfrmActionRecorder::HoldElapsed() {
+  tmrHold.SetEnabled(false);
+  if (FHeldKey == 0 || FEvents == nullptr || FFull) return;
+  FAnswered = true;
+  while (FEvents->FCount > FHeldFrom) FEvents->Delete(FEvents->FCount - 1);
+  HintCount(FEvents->FCount);
+  if (OnRecorded) OnRecorded(FEvents->FCount);
+  Close(FHeldKey == VK_RETURN && FEvents->FCount > 0 ? TModalResult::OK : TModalResult::Cancel);
+}
+
 void TfrmActionRecorder::OnInputEvent(const TInputData& Input) {
-  if (FEvents == nullptr || FFull) return;  // not recording
+  if (FEvents == nullptr || FFull || FAnswered) return;  // not recording
+  if (!FMouse && Input.m_Type == 0) FollowHold(Input);
   const int32_t count = FEvents->Add(Input) + 1;
   if (count > MaxRecordedEvents) {
     BufferFull();

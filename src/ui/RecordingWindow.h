@@ -10,6 +10,7 @@
 // modal loop has ended.
 #include <windows.h>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,7 +74,11 @@ public:
   TLabel lblHotkey{*this, {.Bounds = {64, 27, 120, 14}, .NoPrefix = true}};
   TGraphicsSpeedButtonEx btnOK{*this, {.Bounds = {8, 66, 120, 28}, .Flat = false}};
   TGraphicsSpeedButtonEx btnCancel{*this, {.Bounds = {142, 66, 100, 28}, .Flat = false}};
+  // Key sequences only: how to end one by keyboard, when every key tapped is recorded.
+  TLabel lblHoldHint{*this, {.Bounds = {8, 70, 234, 28}, .NoPrefix = true}};
   TTimer tmrBlinkHotkey{500, false};
+  // A key sequence's Enter or Esc held down alone: a second of it stops or cancels.
+  TTimer tmrHold{1000, false};
 
 protected:
   bool HandleMessage(UINT Message, WPARAM wParam, LPARAM lParam, LRESULT& Result) override;
@@ -87,6 +92,10 @@ private:
   class TRelay;
   void ShowCountLater();
   void BufferFull();
+  // Notes a key record of a key sequence for the hold rule, before it is added.
+  void FollowHold(const TInputData& Input);
+  // The hold lasted: its records go, and Enter stops (keeping what came before), Esc cancels.
+  void HoldElapsed();
   // Hands the records the relay published since the last call to OnInputEvent.
   void TakeRecords();
   // Detaches the recorder on the input thread, then takes its last records; repeatable.
@@ -103,6 +112,13 @@ private:
   int FTimerTick = 0;
   bool FFull = false;
   bool FCountPending = false;
+  // Follows a key sequence's records for a held Enter or Esc: the keys down now, the key
+  // held (0: none) and where its records begin; once the hold has answered, nothing more
+  // is recorded.
+  std::bitset<256> FKeysDown;
+  uint8_t FHeldKey = 0;
+  int32_t FHeldFrom = 0;
+  bool FAnswered = false;
   // Work posted from a hook callback checks that the window is still there.
   std::shared_ptr<int> FAlive = std::make_shared<int>();
 };

@@ -50,7 +50,7 @@ const std::vector<std::u16string> SingleTexts = {
     u"Input Command Line", u"Keystroke", u"Media Commands", u"Milliseconds", u"Modify Time", u"Name",
     u"Other Functions", u"Recording Options", u"Repeat Options", u"Scroll Functions", u"Start Recording",
     u"Window Commands", u"Zoom Commands", u"Save?", u"HINT_ITEM_GONE", u"HINT_PROFILE_GONE",
-    u"HINT_CONTROL_CHARACTERS", u"HINT_HOLD_KEYS", u"ACCESSIBLE_PRESS", u"Help hint", u"More hint", u"Hotkey", u"Mouse Button", u"DUP_HOTKEY", u"Applications",
+    u"HINT_CONTROL_CHARACTERS", u"HINT_HOLD_KEYS", u"HINT_HOLD_RECORDING", u"ACCESSIBLE_PRESS", u"Help hint", u"More hint", u"Hotkey", u"Mouse Button", u"DUP_HOTKEY", u"Applications",
     u"Simulate Type", u"Simulate Type Tips", u"Simulate Type2", u"Simulate Type2 Tips", u"Window Message Mode",
     u"Window Message Mode Tips", u"Action Time Hint", u"Delay between event", u"About", u"Close",
     u"ABOUT_HINT2", u"ABOUT_HINT3", u"SAVE_TROUBLE", u"SAVE_TROUBLE_RETRY", u"SAVE_LEFT_ALONE", u"SAVE_RECOVERY",
@@ -88,14 +88,14 @@ TEST(ShippedLanguageFile, HoldsExactlyTheSixLanguagesEnglishFirst) {
 }
 
 TEST(ShippedLanguageFile, EveryLanguageDefinesEveryTextWithItsEntriesAndPlaceholders) {
-  ASSERT_EQ(SingleTexts.size() + Lists.size(), 131u);
+  ASSERT_EQ(SingleTexts.size() + Lists.size(), 132u);
   for (const std::u16string& code : ShippedLanguages) {
     const TLanguageTables tables =
         TLanguageTables::LoadFile(ShippedFile, std::vector<std::u16string>{u"/Lang=" + code}, u"");
     SCOPED_TRACE(Utf16ToUtf8(code));
     ASSERT_EQ(tables.Name(), code);
     // Each ID once: a duplicate would hide a second translation, an extra one is a typo.
-    EXPECT_EQ(tables.Count(), 131);
+    EXPECT_EQ(tables.Count(), 132);
 
     for (const auto& [id, needed] : Lists) {
       SCOPED_TRACE(Utf16ToUtf8(id));

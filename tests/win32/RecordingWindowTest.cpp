@@ -120,7 +120,7 @@ TEST_F(RecordingWindow, KeyModeIs250WideAndTheFirstEventEnablesStop) {
   const auto window = Window();
   window->InitForKey();
   EXPECT_EQ(ClientSizeOf(*window).cx, window->Scale(250));
-  EXPECT_EQ(ClientSizeOf(*window).cy, window->Scale(28 + 44));
+  EXPECT_EQ(ClientSizeOf(*window).cy, window->Scale(28 + 74));
   EXPECT_EQ(window->btnOK.Bounds().Top, 36);
   EXPECT_EQ(window->btnCancel.Bounds().Top, 36);
   EXPECT_FALSE(window->lblHotkey.Visible());
@@ -215,6 +215,42 @@ TEST_F(RecordingWindow, MultiKeyRecordingKeepsItsKeysOnlyWhenStopped) {
     EXPECT_FALSE(m_Dispatcher.HasEventRecorder()) << "stopped once the window closed";
     if (end.kept == 4) {
       EXPECT_EQ(events.Get(2)->m_VirtualKey, VK_F12);
+    }
+  }
+}
+
+// A key sequence ends by keyboard too: Enter or Esc held alone for a second stops it
+// (keeping what came before) or cancels it, and is not recorded; tapped, it is a key.
+TEST_F(RecordingWindow, HeldEnterStopsAndHeldEscCancelsAKeySequenceWhileATapIsRecorded) {
+  const struct {
+    const char* name;
+    uint32_t vk, scan;
+    bool held;
+    TModalResult result;
+    int32_t kept;
+  } cases[] = {
+      {"Enter held", VK_RETURN, 0x1C, true, TModalResult::OK, 2},
+      {"Esc held", VK_ESCAPE, 0x01, true, TModalResult::Cancel, 0},
+      {"Enter tapped, with a repeat", VK_RETURN, 0x1C, false, TModalResult::OK, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto window = Window();
+    TCommandInput events;
+    const TModalResult result = Record(*window, TRecordMode::MultiKey, events, [&] {
+      Press('A', 0x1E);
+      Key(c.vk, c.scan, true);
+      Key(c.vk, c.scan, true);  // the keyboard's repeat
+      if (!c.held) {
+        Key(c.vk, c.scan, false);
+        Pump();
+        window->btnOK.Click();
+      }
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(events.FCount, c.kept);
+    if (c.kept >= 2) {
+      EXPECT_EQ(events.Get(1)->m_VirtualKey, 'A');
     }
   }
 }
