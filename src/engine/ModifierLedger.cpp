@@ -116,6 +116,7 @@ void TModifierLedger::OnUserKey(uint32_t vk, bool passedOn) {
 void TModifierLedger::OnInjectedKey(const TKeyboardHookEvent& event) {
   if (event.dwExtraInfo != OwnInputTag) return;
   if (m_InFlight > 0) --m_InFlight;
+  if (m_InFlight == 0) m_PressedInFlight = 0;
   m_Touched |= ModifierKeyOf(KeyRecord(static_cast<uint16_t>(event.vkCode), static_cast<uint16_t>(event.scanCode),
                                        event.flags & TInputRecord::KeyExtended));
 }
@@ -133,7 +134,10 @@ void TModifierLedger::TakeActualState(TPlatform& platform) {
 }
 
 void TModifierLedger::Reconcile(TPlatform& platform, TModifierKeys keep) {
-  if (m_InFlight != 0 && platform.TimeGetTime() - m_LastSendTime > InFlightLimit) m_InFlight = 0;
+  if (m_InFlight != 0 && platform.TimeGetTime() - m_LastSendTime > InFlightLimit) {
+    m_InFlight = 0;
+    m_PressedInFlight = 0;
+  }
   if (m_InFlight != 0 || m_Touched == 0) return;
   Settle(platform, keep);
 }
@@ -142,20 +146,27 @@ void TModifierLedger::Forget() {
   m_Overridden = 0;
   m_Touched = 0;
   m_InFlight = 0;
+  m_PressedInFlight = 0;
 }
 
 void TModifierLedger::Send(TPlatform& platform) {
   for (TInputRecord& record : m_Buffer) record.dwExtraInfo = OwnInputTag;
   const uint32_t inserted = platform.SendInputRecords(m_Buffer.data(), static_cast<uint32_t>(m_Buffer.size()));
   for (uint32_t i = 0; i < inserted && i < m_Buffer.size(); ++i) {
-    if (m_Buffer[i].type == TInputRecord::Keyboard) ++m_InFlight;
+    const TInputRecord& record = m_Buffer[i];
+    if (record.type != TInputRecord::Keyboard) continue;
+    ++m_InFlight;
+    const TModifierKeys key = ModifierKeyOf(record);
+    if ((record.dwFlags & TInputRecord::KeyUp) != 0) {
+      m_PressedInFlight &= static_cast<TModifierKeys>(~key);
+    } else {
+      m_PressedInFlight |= key;
+    }
   }
   m_LastSendTime = platform.TimeGetTime();
 }
 
-void TModifierLedger::AppendTransition(TModifierKeys from, TModifierKeys to) {
-  const auto released = static_cast<TModifierKeys>(from & ~to);
-  const auto pressed = static_cast<TModifierKeys>(to & ~from);
+void TModifierLedger::AppendChange(TModifierKeys released, TModifierKeys pressed) {
   if ((released & AltAndWindows) != 0) AppendMaskingTap(m_Buffer);
   for (int bit = 0; bit < 8; ++bit) {
     if ((released >> bit) & 1) m_Buffer.push_back(SidedKeyRecord(bit, TInputRecord::KeyUp));
@@ -179,7 +190,8 @@ void TModifierLedger::Deliver(TPlatform& platform, const TInputRecord* records, 
   TakeActualState(platform);
   m_Buffer.clear();
   // From here on the system holds exactly the command's keys.
-  AppendTransition(Logical(), own);
+  const TModifierKeys logical = Logical();
+  AppendChange(static_cast<TModifierKeys>((logical | Uncertain()) & ~own), static_cast<TModifierKeys>(own & ~logical));
   for (uint32_t i = 0; i < count; ++i) {
     const TInputRecord& record = records[i];
     m_Buffer.push_back(record);
@@ -198,9 +210,11 @@ void TModifierLedger::Settle(TPlatform& platform, TModifierKeys keep) {
   TakeActualState(platform);
   const TModifierKeys logical = Logical();
   const auto target = static_cast<TModifierKeys>(UserHeldModifiers() | keep);
-  if (logical == target) return;
+  const auto released = static_cast<TModifierKeys>((logical | Uncertain()) & ~target);
+  const auto pressed = static_cast<TModifierKeys>(target & ~logical);
+  if (released == 0 && pressed == 0) return;
   m_Buffer.clear();
-  AppendTransition(logical, target);
+  AppendChange(released, pressed);
   Send(platform);
   Note(target);
 }

@@ -94,7 +94,15 @@ public:
 
 private:
   // Appends to m_Buffer the records that change the modifiers from `from` to `to`.
-  void AppendTransition(TModifierKeys from, TModifierKeys to);
+  void AppendTransition(TModifierKeys from, TModifierKeys to) {
+    AppendChange(static_cast<TModifierKeys>(from & ~to), static_cast<TModifierKeys>(to & ~from));
+  }
+  // Appends the releases of `released`, then the presses of `pressed`.
+  void AppendChange(TModifierKeys released, TModifierKeys pressed);
+  // The keys our input still on its way to the hook presses, where the ledger has them up
+  // since (the user let go meanwhile): the press may land after the user's release and
+  // leave the key down, so it is released once more, which does nothing where it is up.
+  TModifierKeys Uncertain() const { return static_cast<TModifierKeys>(m_PressedInFlight & ~Logical()); }
   // Notes what the system holds after m_Buffer is sent.
   void Note(TModifierKeys logical);
   // Sends m_Buffer, marked as ours, and counts what is on its way to the hook.
@@ -112,6 +120,8 @@ private:
   // Our keyboard records sent and not yet seen by the hook, and when we sent last.
   uint32_t m_InFlight = 0;
   uint32_t m_LastSendTime = 0;
+  // The modifiers whose last record of ours on its way to the hook is a press.
+  TModifierKeys m_PressedInFlight = 0;
   // Kept between calls, so a delivery does not allocate.
   std::vector<TInputRecord> m_Buffer;
 };

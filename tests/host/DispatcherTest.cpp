@@ -128,6 +128,14 @@ protected:
   // The decisions for the events, in order: S swallowed, P passed on.
   std::string Play(const std::vector<TEvent>& events) { return PlayHookEvents(dispatcher, events); }
   size_t Sends() const { return platform.m_SentInputs.size(); }
+  // The keyboard records of SendInput call n come back through the hook, as ours.
+  void Echo(size_t n) {
+    for (const TInputRecord& r : platform.m_SentInputs.at(n)) {
+      if (r.type != TInputRecord::Keyboard) continue;
+      dispatcher.KeyboardHookProc(0, {r.wVk, static_cast<uint32_t>(r.wScan & 0xFF),
+                                      Injected | ((r.dwFlags & 2) != 0 ? Released : 0u), 0, OwnInputTag});
+    }
+  }
   // The records of SendInput call n: "+41" a press of virtual key 0x41, "-41" its
   // release, "M" and its flags a mouse record.
   std::string Sent(size_t n) const {
@@ -475,20 +483,29 @@ TEST_F(HookDispatchTest, DeliveryReleasesHeldModifiersAroundTheRecords) {
   EXPECT_EQ(Sent(0), "+41 -41");
 }
 
+// The user lets go of Ctrl between two passes: the next pass does not press it again. When
+// the first pass's re-press of Ctrl had not come back through the hook before the release,
+// it may have landed after it, so the next pass lets go of Ctrl once more before its keys.
 TEST_F(HookDispatchTest, ModifierReleasedBetweenPassesIsNotPressedAgain) {
-  Bound(Item(Code(F1, ModifierControl), SingleKey, Toggle));
-  EXPECT_EQ(Play({Down(LCtrl), Down(F1), Up(F1)}), "PSS");
-  platform.m_Now = 10;
-  platform.FireTaskTimer();
-  ASSERT_EQ(Sends(), 1u);  // the records due at one tick go together
-  EXPECT_EQ(Sent(0), "-A2 +41 -41 +A2");
+  for (const bool ourInputSeenFirst : {true, false}) {
+    SCOPED_TRACE(ourInputSeenFirst ? "our re-press seen before the release" : "the release seen first");
+    Reset();
+    const uint32_t start = platform.m_Now;  // the clock goes on from the last case
+    Bound(Item(Code(F1, ModifierControl), SingleKey, Toggle));
+    EXPECT_EQ(Play({Down(LCtrl), Down(F1), Up(F1)}), "PSS");
+    platform.m_Now = start + 10;
+    platform.FireTaskTimer();
+    ASSERT_EQ(Sends(), 1u);  // the records due at one tick go together
+    EXPECT_EQ(Sent(0), "-A2 +41 -41 +A2");
+    if (ourInputSeenFirst) Echo(0);
 
-  EXPECT_EQ(Play({Up(LCtrl)}), "P");
-  platform.m_SentInputs.clear();
-  platform.m_Now = 100;
-  platform.FireTaskTimer();
-  ASSERT_EQ(Sends(), 1u);
-  EXPECT_EQ(Sent(0), "+41 -41");
+    EXPECT_EQ(Play({Up(LCtrl)}), "P");
+    platform.m_SentInputs.clear();
+    platform.m_Now = start + 100;
+    platform.FireTaskTimer();
+    ASSERT_EQ(Sends(), 1u);
+    EXPECT_EQ(Sent(0), ourInputSeenFirst ? "+41 -41" : "-A2 +41 -41");
+  }
 }
 
 // Timed commands under held modifiers. Windows keeps one state per key, so the user's

@@ -155,6 +155,31 @@ TEST(ModifierLedgerTest, AKeyOurInputLeftDownAgainstTheUsersReleaseIsLetGo) {
   ResetKeyStates();
 }
 
+// A second delivery comes while the first is still on its way to the hook, after the user
+// let go of Ctrl: the first one's re-press of Ctrl may have landed after that release, so
+// the second lets go of Ctrl again before its letters (which would otherwise be Ctrl+B),
+// and presses nothing the user no longer holds.
+TEST(ModifierLedgerTest, ADeliveryWhileOursIsOnItsWayLetsGoOfTheKeysItTouched) {
+  TFakePlatform platform;
+  InitKeyTables(platform);
+  ResetKeyStates();
+  TModifierLedger ledger;
+  SystemKeyStates[0xA2] = true;
+  TModifierKeys own = 0;
+  const TInputRecord a[] = {Key(0x41, 0x1E), Key(0x41, 0x1E, 2)};
+  ledger.Deliver(platform, a, 2, own, 0, false);
+  SystemKeyStates[0xA2] = false;
+  ledger.OnUserKey(0xA2, true);  // the user's release, before the hook has seen ours
+
+  const TInputRecord b[] = {Key(0x42, 0x30), Key(0x42, 0x30, 2)};
+  ledger.Deliver(platform, b, 2, own, 0, false);
+  ASSERT_EQ(platform.m_SentInputs.size(), 2u);
+  std::vector<TInputRecord> sent = platform.m_SentInputs[1];
+  for (TInputRecord& r : sent) r.dwExtraInfo = 0;
+  EXPECT_EQ(sent, (std::vector<TInputRecord>{Key(0xA2, 0x1D, 2), Key(0x42, 0x30), Key(0x42, 0x30, 2)}));
+  ResetKeyStates();
+}
+
 // Our records that never reach the hook (a hook re-installed, input refused) stop the
 // corrections only for a while.
 TEST(ModifierLedgerTest, LostInputStopsTheCorrectionsForASecondAtMost) {
