@@ -4,6 +4,8 @@
 # - Esc on the main window leaves Tapwell running and the window shown;
 # - the Apps key and Shift+F10 open the selected item's menu at its row, and Esc closes it;
 # - Enter opens the item editor, and Esc there closes it and brings the main window back;
+# - Ctrl+N opens the hotkey dialog, which takes the key pressed; Enter held goes on to the
+#   item editor, Esc held cancels the dialog;
 # - Delete asks, and the question answered from the keyboard (Shift+Tab to OK, Enter)
 #   deletes the item; the empty list then says how to make the first item.
 set -euo pipefail
@@ -106,6 +108,46 @@ ui_wait_gone "hwnd=$editor" 10 || fail "Esc left the item editor open"
 ui_wait_window "hwnd=$main" 10 >/dev/null || fail "the main window stayed hidden after Esc in the item editor"
 x_focus_on "$main_x" || fail "the main window did not get the keyboard back after the item editor"
 ui_screenshot "$main" after-editor >/dev/null
+
+# Ctrl+N: the hotkey dialog takes the key pressed; Enter held (as a user holds it, well
+# over the second it takes) goes on to the item editor instead of being the trigger, which
+# Esc tapped there cancels. Again Ctrl+N, and Esc held cancels the hotkey dialog itself.
+newest_window() {  # the newest window of Tapwell that is neither the main window nor $1
+  local w
+  for ((i = 0; i < 40; i++)); do
+    w=$(ui_find_window "title=Corvanta Tapwell;process=Tapwell.exe;class=TapwellForm;index=0")
+    [ "$w" != "$main" ] && [ "$w" != "${1:-}" ] && { echo "$w"; return 0; }
+    sleep 0.25
+  done
+  return 1
+}
+hold() {  # KEY
+  xdotool keydown "$1"
+  sleep 3
+  xdotool keyup "$1"
+}
+xdotool key ctrl+n
+dialog=$(newest_window) || fail "Ctrl+N opened no hotkey dialog"
+x_focus_off "$main_x" || fail "the hotkey dialog never got the keyboard"
+xdotool key F6
+ui_wait_for F6 get-text "hwnd=$dialog" "class=Edit;index=0" || fail "the hotkey dialog did not take F6"
+hold Return
+ui_wait_gone "hwnd=$dialog" 10 || fail "Enter held did not confirm the hotkey dialog"
+editor=$(newest_window "$dialog") || fail "Enter held in the hotkey dialog opened no item editor"
+x_focus_off "$main_x" || fail "the item editor never got the keyboard"
+xdotool key Escape
+ui_wait_gone "hwnd=$editor" 10 || fail "Esc left the new item's editor open"
+x_focus_on "$main_x" || fail "the main window did not get the keyboard back after the new item's editor"
+[ "$(ui_count "$main" "$items")" = 2 ] || fail "a cancelled new item was added"
+
+xdotool key ctrl+n
+dialog=$(newest_window) || fail "Ctrl+N opened no hotkey dialog the second time"
+x_focus_off "$main_x" || fail "the hotkey dialog never got the keyboard"
+hold Escape
+ui_wait_gone "hwnd=$dialog" 10 || fail "Esc held did not cancel the hotkey dialog"
+x_focus_on "$main_x" || fail "the main window did not get the keyboard back after the hotkey dialog"
+! newest_window >/dev/null 2>&1 || fail "Esc held in the hotkey dialog went on to an item editor"
+echo "ok: Ctrl+N, a key, Enter held goes on to the editor; Esc held cancels"
 
 # Delete asks; Shift+Tab moves from Cancel to OK, Enter answers.
 xdotool key Delete
