@@ -9,7 +9,7 @@
 // unless a window of higher integrity than ours or the secure desktop is in front: the
 // system keeps that input from our hooks, which are alive all the same.
 // It reads the clock and the system's last-input time through the platform interface.
-// Main thread only.
+// The hooks' thread only.
 #include <cstdint>
 
 class TPlatform;

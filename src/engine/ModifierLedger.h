@@ -7,7 +7,7 @@
 // keys as the hook passed them on, changed by whatever we sent since. A delivery first
 // brings the modifiers to exactly what the command itself holds, sends the command's
 // records, and then puts back what the user holds and what running commands still hold,
-// all in one SendInput call so no other input gets between. Main thread only.
+// all in one SendInput call so no other input gets between. The hooks' thread only.
 //
 // What it sends reaches the system later than the hook may pass on a key of the user's:
 // a release the user made while a delivery was being put together can land before the

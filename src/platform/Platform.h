@@ -19,7 +19,7 @@ protected:
   ~TProcessVisitor() = default;
 };
 
-// Receives the task timer's ticks, on the main thread.
+// Receives the task timer's ticks, on the thread that started the timer (the hooks' one).
 class TTaskTimerSink {
 public:
   virtual void OnTaskTimer() = 0;
@@ -116,7 +116,7 @@ public:
   virtual void OpenShortcut(const std::u16string& application, const std::u16string& directory) = 0;
 
   // The task timer: a periodic timer at the finest period the system offers, whose ticks
-  // reach the sink on the main thread. Starting again replaces the sink.
+  // reach the sink on the thread that started it. Starting again replaces the sink.
   virtual void StartTaskTimer(TTaskTimerSink& sink) = 0;
   // Stops the ticks; safe to call when none run.
   virtual void StopTaskTimer() = 0;

@@ -73,7 +73,7 @@ void TWin32TaskTimer::WaitForTicks() const {
 }
 
 void CALLBACK TWin32TaskTimer::TimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-  // On the system's timer thread: touch nothing, just wake the main thread.
+  // On the system's timer thread: touch nothing, just wake the timer's own thread.
   PostMessageW(reinterpret_cast<HWND>(user), TickMessage, 0, 0);
 }
 

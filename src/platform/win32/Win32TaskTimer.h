@@ -1,7 +1,8 @@
 #pragma once
 // The task engine's clock on Windows: a tick every millisecond while running, handed to
-// the sink on the main thread through a hidden window. Where Windows offers a
-// high-resolution waitable timer, a thread of its own waits on it and posts each tick;
+// the sink through a hidden window of the thread that made the timer (the input thread).
+// Where Windows offers a high-resolution waitable timer, a thread of its own waits on it
+// and posts each tick;
 // elsewhere a periodic multimedia timer does, with the system's timer resolution raised
 // only while the ticks run. Stopped, neither wakes anyone.
 #include <windows.h>
