@@ -243,16 +243,15 @@ void TfrmActionRecorder::FollowHold(const TInputData& Input) {
     FHeldKey = 0;
     tmrHold.SetEnabled(false);
   }
-  const bool modifierDown = FKeysDown[VK_SHIFT] || FKeysDown[VK_LSHIFT] || FKeysDown[VK_RSHIFT] ||
-                            FKeysDown[VK_CONTROL] || FKeysDown[VK_LCONTROL] || FKeysDown[VK_RCONTROL] ||
-                            FKeysDown[VK_MENU] || FKeysDown[VK_LMENU] || FKeysDown[VK_RMENU] ||
-                            FKeysDown[VK_LWIN] || FKeysDown[VK_RWIN];
-  if (!released && FHeldKey == 0 && !FKeysDown[key] && (key == VK_RETURN || key == VK_ESCAPE) && !modifierDown) {
+  if (!released && FHeldKey == 0 && !FKeysDown[key] && (key == VK_RETURN || key == VK_ESCAPE) &&
+      FModifiersDown == 0) {
     FHeldKey = key;
     FHeldFrom = FEvents->FCount;
     tmrHold.SetEnabled(true);
   }
   FKeysDown[key] = !released;
+  const TModifierKeys modifier = ModifierKeyOfVirtualKey(key);
+  FModifiersDown = static_cast<TModifierKeys>(released ? FModifiersDown & ~modifier : FModifiersDown | modifier);
 }
 
 void TfrmActionRecorder::HoldElapsed() {

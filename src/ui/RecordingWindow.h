@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "controls/GraphicsSpeedButtonEx.h"
+#include "engine/ModifierLedger.h"
 #include "engine/InputSite.h"
 #include "environment/win32/SystemEnvironment.h"
 #include "model/HotkeyCode.h"
@@ -116,6 +117,7 @@ private:
   // held (0: none) and where its records begin; once the hold has answered, nothing more
   // is recorded.
   std::bitset<256> FKeysDown;
+  TModifierKeys FModifiersDown = 0;
   uint8_t FHeldKey = 0;
   int32_t FHeldFrom = 0;
   bool FAnswered = false;
